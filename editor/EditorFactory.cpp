@@ -1,0 +1,6 @@
+#include "engine/KelvaneProcessor.h"
+
+juce::AudioProcessorEditor* KelvaneProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}

@@ -1,0 +1,37 @@
+#include "engine/KelvaneProcessor.h"
+
+// The state is the parameter tree ("heat" and the editor's "uiSize") written as
+// JUCE's "VC2!" XML blob. copyState flushes and copies under the tree's lock;
+// the XML is made and written outside it.
+void KelvaneProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    const auto copy = parameters.copyState();
+
+    if (const auto xml = copy.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+// A blob without the "VC2!" header, with a length of 0 or less, or whose text is
+// not XML is ignored and the current state kept. Any root tag is accepted.
+void KelvaneProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+
+    if (xml == nullptr)
+        return;
+
+    auto tree = juce::ValueTree::fromXml (*xml);
+
+    // A stored tree without a "heat" child keeps the current value: the child is
+    // added here with it, because the parameter tree would otherwise connect an
+    // empty child and fall back to the default.
+    if (! tree.getChildWithProperty ("id", "heat").isValid())
+    {
+        juce::ValueTree child ("PARAM");
+        child.setProperty ("id", "heat", nullptr);
+        child.setProperty ("value", parameters.getRawParameterValue ("heat")->load(), nullptr);
+        tree.appendChild (child, nullptr);
+    }
+
+    parameters.replaceState (tree);
+}
