@@ -44,6 +44,10 @@ target_link_libraries(Brasko
 
 target_compile_options(Brasko PRIVATE ${BRASKO_WARNING_FLAGS})
 
+if(WIN32)
+    brasko_add_version_resource(Brasko_VST3 Brasko)
+endif()
+
 # Where the built bundle lands, for the tools and the end-to-end tests.
 set(BRASKO_VST3_BUNDLE "${CMAKE_BINARY_DIR}/Brasko_artefacts/$<CONFIG>/VST3/Brasko.vst3")
 
