@@ -1,0 +1,85 @@
+// The plug-in's window on Windows: JUCE's VST3 host asks the controller for a
+// view, attaches it to an HWND of the host's own window, and the plug-in's
+// copy of JUCE paints into that child window.
+#include "HostedModule.h"
+#include "WindowPixels.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace
+{
+// The DAW's plug-in window: a native top-level window around the editor.
+class HostWindow final : public juce::DocumentWindow
+{
+public:
+    HostWindow()
+        : juce::DocumentWindow ("Brasko", juce::Colours::black, 0, false)
+    {
+        setUsingNativeTitleBar (true);
+    }
+
+    void closeButtonPressed() override {}
+};
+
+void runMessageLoopFor (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+// Distinct colours in a region, which tells a painted window from an empty one.
+int distinctColours (const juce::Image& image, juce::Rectangle<int> area)
+{
+    std::set<juce::uint32> colours;
+    area = area.getIntersection (image.getBounds());
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            colours.insert (image.getPixelAt (x, y).getARGB());
+
+    return (int) colours.size();
+}
+}
+
+TEST (WindowsEditor, EmbedsAndPaintsInTheHostWindow)
+{
+    auto plugin = loadHostedModule();
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_TRUE (plugin->hasEditor());
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+
+    {
+        HostWindow window;
+        window.setContentNonOwned (editor.get(), true);
+        window.setTopLeftPosition (40, 40);
+        window.addToDesktop();
+        window.setVisible (true);
+        window.toFront (false);
+        runMessageLoopFor (1500);
+
+        // The plug-in's view is a child window of the host's.
+        EXPECT_FALSE (nativeChildWindows (window).isEmpty());
+        EXPECT_GT (editor->getWidth(), 100);
+        EXPECT_GT (editor->getHeight(), 100);
+
+        const auto snapshot = captureWindowPixels (window);
+        ASSERT_TRUE (snapshot.isValid());
+        const auto editorArea = window.getLocalArea (editor.get(), editor->getLocalBounds());
+        EXPECT_GE (distinctColours (snapshot, editorArea), 16) << "the embedded view shows no drawing";
+
+        const auto file = juce::File (BRASKO_SNAPSHOT_DIRECTORY).getChildFile ("windows-editor-snapshot.png");
+        file.deleteFile();
+        juce::FileOutputStream stream (file);
+        ASSERT_TRUE (stream.openedOk());
+        EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (snapshot, stream));
+        std::cout << "snapshot: " << file.getFullPathName() << " (" << snapshot.getWidth() << " x " << snapshot.getHeight() << ")\n";
+
+        window.clearContentComponent();
+    }
+
+    editor.reset();
+    runMessageLoopFor (100);
+}

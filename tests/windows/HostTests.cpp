@@ -1,0 +1,148 @@
+// The built module in JUCE's VST3 host on Windows, as a DAW meets it:
+// description, parameters, state kept by the host, and processing.
+#include "HostedModule.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+// Runs a buffer through the plug-in in host-sized blocks.
+void processInBlocks (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& buffer)
+{
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < buffer.getNumSamples(); start += blockSize)
+    {
+        const int length = juce::jmin (blockSize, buffer.getNumSamples() - start);
+        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
+        plugin.processBlock (block, midi);
+    }
+}
+
+int indexOfPeak (const juce::AudioBuffer<float>& buffer, int channel)
+{
+    int index = 0;
+
+    for (int i = 1; i < buffer.getNumSamples(); ++i)
+        if (std::abs (buffer.getSample (channel, i)) > std::abs (buffer.getSample (channel, index)))
+            index = i;
+
+    return index;
+}
+}
+
+TEST (WindowsHost, DescribesTheModuleAsOneStereoEffect)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> descriptions;
+    format.findAllTypesForFile (descriptions, hostedModulePath());
+    ASSERT_EQ (descriptions.size(), 1);
+
+    const auto& description = *descriptions.getFirst();
+    EXPECT_EQ (description.name, "Brasko");
+    EXPECT_EQ (description.manufacturerName, "Vantor");
+    EXPECT_EQ (description.version, "0.9.0");
+    EXPECT_EQ (description.category, "Fx|Dynamics|Distortion");
+    EXPECT_FALSE (description.isInstrument);
+    EXPECT_EQ (description.numInputChannels, 2);
+    EXPECT_EQ (description.numOutputChannels, 2);
+}
+
+TEST (WindowsHost, ExposesHeatThenBypass)
+{
+    auto plugin = loadHostedModule (sampleRate, blockSize);
+    ASSERT_NE (plugin, nullptr);
+    EXPECT_EQ (plugin->getName(), "Brasko");
+    EXPECT_FALSE (plugin->acceptsMidi());
+    EXPECT_FALSE (plugin->producesMidi());
+
+    const auto& parameters = plugin->getParameters();
+    ASSERT_EQ (parameters.size(), 2);
+
+    auto& heat = *parameters[0];
+    EXPECT_EQ (heat.getName (64), "Heat");
+    EXPECT_EQ (heat.getLabel(), "%");
+    EXPECT_FLOAT_EQ (heat.getDefaultValue(), 0.0f);
+    EXPECT_TRUE (heat.isAutomatable());
+    EXPECT_FALSE (heat.isDiscrete());
+
+    // The value text rounds to a whole number, halves to the even neighbour.
+    const std::pair<float, const char*> texts[] { { 0.0f, "0" }, { 0.6f, "60" }, { 0.425f, "42" }, { 0.435f, "44" }, { 1.0f, "100" } };
+
+    for (const auto& [value, text] : texts)
+        EXPECT_EQ (heat.getText (value, 64), text) << "at " << value;
+
+    auto* bypass = plugin->getBypassParameter();
+    ASSERT_NE (bypass, nullptr);
+    EXPECT_EQ (bypass, parameters[1]);
+    EXPECT_EQ (bypass->getNumSteps(), 2);
+
+    // VST3 parameter identifiers as the host addresses them.
+    auto* heatWithId = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameters[0]);
+    auto* bypassWithId = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameters[1]);
+    ASSERT_NE (heatWithId, nullptr);
+    ASSERT_NE (bypassWithId, nullptr);
+    EXPECT_EQ (heatWithId->getParameterID(), "3198448");
+    EXPECT_EQ (bypassWithId->getParameterID(), juce::String (0x62797073));
+}
+
+TEST (WindowsHost, HostStateCarriesHeatToAFreshInstance)
+{
+    juce::MemoryBlock saved;
+    {
+        auto plugin = loadHostedModule (sampleRate, blockSize);
+        ASSERT_NE (plugin, nullptr);
+        plugin->getParameters()[0]->setValueNotifyingHost (0.6f);
+        plugin->getStateInformation (saved);
+    }
+
+    // JUCE's host keeps the component's own blob, base64 inside its XML; the
+    // plug-in's part starts with its "VC2!" header and holds the parameter tree.
+    const auto hostXml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    ASSERT_NE (hostXml, nullptr);
+    auto* componentState = hostXml->getChildByName ("IComponent");
+    ASSERT_NE (componentState, nullptr);
+    juce::MemoryBlock componentBlob;
+    ASSERT_TRUE (componentBlob.fromBase64Encoding (componentState->getAllSubText()));
+    ASSERT_GT (componentBlob.getSize(), 9u);
+    EXPECT_EQ (std::memcmp (componentBlob.getData(), "VC2!", 4), 0);
+    const auto stored = juce::AudioProcessor::getXmlFromBinary (componentBlob.getData(), (int) componentBlob.getSize());
+    ASSERT_NE (stored, nullptr);
+    EXPECT_TRUE (stored->hasTagName ("PARAMS"));
+
+    auto restored = loadHostedModule (sampleRate, blockSize);
+    ASSERT_NE (restored, nullptr);
+    EXPECT_FLOAT_EQ (restored->getParameters()[0]->getValue(), 0.0f);
+    restored->setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_NEAR (restored->getParameters()[0]->getValue(), 0.6f, 1.0e-6f);
+    EXPECT_EQ (restored->getParameters()[0]->getCurrentValueAsText(), "60");
+}
+
+TEST (WindowsHost, ProcessesAtHeat60WithoutLeavingRange)
+{
+    auto plugin = loadHostedModule (sampleRate, blockSize);
+    ASSERT_NE (plugin, nullptr);
+    plugin->getParameters()[0]->setValueNotifyingHost (0.6f);
+    plugin->prepareToPlay (sampleRate, blockSize);
+
+    // Two seconds of a loud 220 Hz tone with some stereo difference.
+    juce::AudioBuffer<float> buffer (2, (int) sampleRate * 2);
+
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        const auto phase = juce::MathConstants<double>::twoPi * 220.0 * i / sampleRate;
+        buffer.setSample (0, i, (float) (0.9 * std::sin (phase)));
+        buffer.setSample (1, i, (float) (0.7 * std::sin (phase + 0.3)));
+    }
+
+    processInBlocks (*plugin, buffer);
+    plugin->releaseResources();
+
+    EXPECT_TRUE (allFinite (buffer));
+    EXPECT_GT (buffer.getMagnitude (0, buffer.getNumSamples()), 0.1f);
+}
