@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-build=build-win
+build="${BRASKO_WINDOWS_BUILD_DIR:-build-win}"
 jobs="$(nproc)"
 started=$SECONDS
 phase() { echo "--- windows: $1 ($((SECONDS - started)) s)"; }
