@@ -60,8 +60,21 @@ TEST (WindowsEditor, EmbedsAndPaintsInTheHostWindow)
         window.toFront (false);
         runMessageLoopFor (1500);
 
-        // The plug-in's view is a child window of the host's.
-        EXPECT_FALSE (nativeChildWindows (window).isEmpty());
+        // The plug-in's view is a child window of the host's, made by the
+        // module itself: its window class carries the instance handle that
+        // the module's DllMain recorded, not the host program's.
+        const auto modules = childWindowModules (window);
+        const auto byModule = [&modules] (const juce::String& fileName)
+        {
+            int count = 0;
+
+            for (const auto& module : modules)
+                count += juce::File (module).getFileName().equalsIgnoreCase (fileName) ? 1 : 0;
+
+            return count;
+        };
+        EXPECT_GE (byModule ("Brasko.vst3"), 1) << modules.joinIntoString (", ");
+        EXPECT_GE (byModule ("brasko_windows_host_tests.exe"), 1) << modules.joinIntoString (", ");
         EXPECT_GT (editor->getWidth(), 100);
         EXPECT_GT (editor->getHeight(), 100);
 

@@ -67,20 +67,30 @@ juce::Image captureWindowPixels (juce::Component& topLevel)
     return result;
 }
 
-juce::Array<void*> nativeChildWindows (juce::Component& topLevel)
+juce::StringArray childWindowModules (juce::Component& topLevel)
 {
-    juce::Array<void*> children;
+    juce::Array<HWND> children;
 
     if (auto* peer = topLevel.getPeer())
     {
         EnumChildWindows (static_cast<HWND> (peer->getNativeHandle()),
                           [] (HWND child, LPARAM list) -> BOOL
                           {
-                              reinterpret_cast<juce::Array<void*>*> (list)->add (child);
+                              reinterpret_cast<juce::Array<HWND>*> (list)->add (child);
                               return TRUE;
                           },
                           reinterpret_cast<LPARAM> (&children));
     }
 
-    return children;
+    juce::StringArray modules;
+
+    for (auto* child : children)
+    {
+        auto* instance = reinterpret_cast<HMODULE> (GetWindowLongPtrW (child, GWLP_HINSTANCE));
+        wchar_t path[MAX_PATH] {};
+        GetModuleFileNameW (instance, path, MAX_PATH);
+        modules.add (juce::String (path));
+    }
+
+    return modules;
 }

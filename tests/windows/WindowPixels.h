@@ -8,6 +8,7 @@
 // window has no native peer or cannot be read.
 juce::Image captureWindowPixels (juce::Component& topLevel);
 
-// The native child windows below a top-level component's window, in the
-// order Windows lists them.
-juce::Array<void*> nativeChildWindows (juce::Component& topLevel);
+// For each native window below a top-level component's window, the file of
+// the module that created it (the instance handle its window class was
+// registered with), in the order Windows lists the windows.
+juce::StringArray childWindowModules (juce::Component& topLevel);

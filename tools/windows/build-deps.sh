@@ -44,14 +44,17 @@ fetch() {
     find "$deps/src" -mindepth 1 -maxdepth 1 -type d -name "${package%1.6}*" | head -n 1
 }
 
-# Configures one library for MinGW and builds only its static-library target.
+# Configures one library for MinGW and builds only its static-library target;
+# the output goes to <obj>.log.
 build_target() {
     local src="$1" obj="$2" target="$3"; shift 3
-    cmake -S "$src" -B "$obj" -G "Unix Makefiles" \
-        -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-        "$@" >/dev/null
-    cmake --build "$obj" --target "$target" --parallel "$jobs" >/dev/null
+    {
+        cmake -S "$src" -B "$obj" -G "Unix Makefiles" \
+            -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+            -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+            "$@" &&
+        cmake --build "$obj" --target "$target" --parallel "$jobs"
+    } >"$obj.log" 2>&1
 }
 
 mkdir -p "$prefix/include" "$prefix/lib"
@@ -59,23 +62,30 @@ started=$SECONDS
 step() { echo "build-deps: $1 ($((SECONDS - started)) s)"; }
 
 png_src="$(fetch libpng1.6 "$png_version")"
-step "libpng source unpacked"
+jpeg_src="$(fetch libjpeg-turbo "$jpeg_version")"
+step "sources unpacked"
+
+# The two configure steps are mostly serial compiler checks: run them side by side.
 png_obj="$deps/obj/libpng"
+jpeg_obj="$deps/obj/libjpeg"
 build_target "$png_src" "$png_obj" png_static \
-    -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DPNG_BUILD_ZLIB=OFF
+    -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DPNG_BUILD_ZLIB=OFF &
+png_pid=$!
+build_target "$jpeg_src" "$jpeg_obj" jpeg-static \
+    -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF -DWITH_JAVA=OFF &
+jpeg_pid=$!
+
+failed=0
+wait "$png_pid" || { tail -n 30 "$png_obj.log" >&2; failed=1; }
+wait "$jpeg_pid" || { tail -n 30 "$jpeg_obj.log" >&2; failed=1; }
+[ "$failed" -eq 0 ] || { echo "build-deps: a library failed to build (logs in $deps/obj)" >&2; exit 1; }
+step "libpng and libjpeg-turbo built"
+
 cp "$png_src/png.h" "$png_src/pngconf.h" "$png_obj/pnglibconf.h" "$prefix/include/"
 cp "$(find "$png_obj" -maxdepth 1 -name 'libpng*.a' | head -n 1)" "$prefix/lib/libpng.a"
-step "libpng built"
-
-jpeg_src="$(fetch libjpeg-turbo "$jpeg_version")"
-step "libjpeg-turbo source unpacked"
-jpeg_obj="$deps/obj/libjpeg"
-build_target "$jpeg_src" "$jpeg_obj" jpeg-static \
-    -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF -DWITH_JAVA=OFF
 cp "$jpeg_src/jpeglib.h" "$jpeg_src/jmorecfg.h" "$jpeg_src/jerror.h" "$jpeg_obj/jconfig.h" \
     "$prefix/include/"
 cp "$jpeg_obj/libjpeg.a" "$prefix/lib/libjpeg.a"
-step "libjpeg-turbo built"
 
 # JUCE's JPEG loader includes jpeglib.h inside its own namespace with
 # JPEG_INTERNALS defined: it needs the internal header jpegint.h, and it names
