@@ -38,9 +38,9 @@ int distinctColours (const juce::Image& image, juce::Rectangle<int> area)
         for (int x = area.getX(); x < area.getRight(); ++x)
             colours.insert (image.getPixelAt (x, y).getARGB());
 
-    return (int) colours.size();
+    return (int)colours.size();
 }
-}
+} // namespace
 
 TEST (WindowsEditor, EmbedsAndPaintsInTheHostWindow)
 {
@@ -88,7 +88,8 @@ TEST (WindowsEditor, EmbedsAndPaintsInTheHostWindow)
         juce::FileOutputStream stream (file);
         ASSERT_TRUE (stream.openedOk());
         EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (snapshot, stream));
-        std::cout << "snapshot: " << file.getFullPathName() << " (" << snapshot.getWidth() << " x " << snapshot.getHeight() << ")\n";
+        std::cout << "snapshot: " << file.getFullPathName() << " (" << snapshot.getWidth() << " x "
+                  << snapshot.getHeight() << ")\n";
 
         window.clearContentComponent();
     }

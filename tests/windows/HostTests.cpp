@@ -34,7 +34,7 @@ int indexOfPeak (const juce::AudioBuffer<float>& buffer, int channel)
 
     return index;
 }
-}
+} // namespace
 
 TEST (WindowsHost, DescribesTheModuleAsOneStereoEffect)
 {
@@ -72,7 +72,9 @@ TEST (WindowsHost, ExposesHeatThenBypass)
     EXPECT_FALSE (heat.isDiscrete());
 
     // The value text rounds to a whole number, halves to the even neighbour.
-    const std::pair<float, const char*> texts[] { { 0.0f, "0" }, { 0.6f, "60" }, { 0.425f, "42" }, { 0.435f, "44" }, { 1.0f, "100" } };
+    const std::pair<float, const char*> texts[]{
+        { 0.0f, "0" }, { 0.6f, "60" }, { 0.425f, "42" }, { 0.435f, "44" }, { 1.0f, "100" }
+    };
 
     for (const auto& [value, text] : texts)
         EXPECT_EQ (heat.getText (value, 64), text) << "at " << value;
@@ -103,7 +105,7 @@ TEST (WindowsHost, HostStateCarriesHeatToAFreshInstance)
 
     // JUCE's host keeps the component's own blob, base64 inside its XML; the
     // plug-in's part starts with its "VC2!" header and holds the parameter tree.
-    const auto hostXml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    const auto hostXml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int)saved.getSize());
     ASSERT_NE (hostXml, nullptr);
     auto* componentState = hostXml->getChildByName ("IComponent");
     ASSERT_NE (componentState, nullptr);
@@ -111,14 +113,14 @@ TEST (WindowsHost, HostStateCarriesHeatToAFreshInstance)
     ASSERT_TRUE (componentBlob.fromBase64Encoding (componentState->getAllSubText()));
     ASSERT_GT (componentBlob.getSize(), 9u);
     EXPECT_EQ (std::memcmp (componentBlob.getData(), "VC2!", 4), 0);
-    const auto stored = juce::AudioProcessor::getXmlFromBinary (componentBlob.getData(), (int) componentBlob.getSize());
+    const auto stored = juce::AudioProcessor::getXmlFromBinary (componentBlob.getData(), (int)componentBlob.getSize());
     ASSERT_NE (stored, nullptr);
     EXPECT_TRUE (stored->hasTagName ("PARAMS"));
 
     auto restored = loadHostedModule (sampleRate, blockSize);
     ASSERT_NE (restored, nullptr);
     EXPECT_FLOAT_EQ (restored->getParameters()[0]->getValue(), 0.0f);
-    restored->setStateInformation (saved.getData(), (int) saved.getSize());
+    restored->setStateInformation (saved.getData(), (int)saved.getSize());
     EXPECT_NEAR (restored->getParameters()[0]->getValue(), 0.6f, 1.0e-6f);
     EXPECT_EQ (restored->getParameters()[0]->getCurrentValueAsText(), "60");
 }
@@ -131,13 +133,13 @@ TEST (WindowsHost, ProcessesAtHeat60WithoutLeavingRange)
     plugin->prepareToPlay (sampleRate, blockSize);
 
     // Two seconds of a loud 220 Hz tone with some stereo difference.
-    juce::AudioBuffer<float> buffer (2, (int) sampleRate * 2);
+    juce::AudioBuffer<float> buffer (2, (int)sampleRate * 2);
 
     for (int i = 0; i < buffer.getNumSamples(); ++i)
     {
         const auto phase = juce::MathConstants<double>::twoPi * 220.0 * i / sampleRate;
-        buffer.setSample (0, i, (float) (0.9 * std::sin (phase)));
-        buffer.setSample (1, i, (float) (0.7 * std::sin (phase + 0.3)));
+        buffer.setSample (0, i, (float)(0.9 * std::sin (phase)));
+        buffer.setSample (1, i, (float)(0.7 * std::sin (phase + 0.3)));
     }
 
     processInBlocks (*plugin, buffer);

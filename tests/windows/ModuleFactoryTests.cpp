@@ -27,16 +27,18 @@ using Bytes16 = std::array<unsigned char, 16>;
 
 // Class identifiers in the Windows GUID layout: word 0 little-endian, the two
 // halves of word 1 little-endian, then the manufacturer and plug-in codes.
-constexpr Bytes16 componentCid { 0x01, 0xEF, 0xCD, 0xAB, 0x82, 0x91, 0xEB, 0xFA,
-                                 'Q', 'h', 'o', 'v', 'K', 'l', 'v', 'n' };
-constexpr Bytes16 controllerCid { 0x01, 0xEF, 0xCD, 0xAB, 0x34, 0x12, 0xCD, 0xAB,
-                                  'Q', 'h', 'o', 'v', 'K', 'l', 'v', 'n' };
-constexpr Bytes16 processorHolderIid { 0xAB, 0xAB, 0x01, 0x01, 0xCD, 0xAB, 0x01, 0xEF,
-                                       'Q', 'h', 'o', 'v', 'K', 'l', 'v', 'n' };
+constexpr Bytes16 componentCid{
+    0x01, 0xEF, 0xCD, 0xAB, 0x82, 0x91, 0xEB, 0xFA, 'Q', 'h', 'o', 'v', 'K', 'l', 'v', 'n'
+};
+constexpr Bytes16 controllerCid{
+    0x01, 0xEF, 0xCD, 0xAB, 0x34, 0x12, 0xCD, 0xAB, 'Q', 'h', 'o', 'v', 'K', 'l', 'v', 'n'
+};
+constexpr Bytes16 processorHolderIid{ 0xAB, 0xAB, 0x01, 0x01, 0xCD, 0xAB, 0x01, 0xEF,
+                                      'Q',  'h',  'o',  'v',  'K',  'l',  'v',  'n' };
 
 Bytes16 bytesOf (const TUID id)
 {
-    Bytes16 result {};
+    Bytes16 result{};
     std::memcpy (result.data(), id, result.size());
     return result;
 }
@@ -47,8 +49,7 @@ const char* asTuid (const Bytes16& bytes)
 }
 
 // True when a text field holds exactly `expected` followed by zeros to its end.
-template <typename Char, size_t size>
-bool fieldHolds (const Char (&field)[size], const char* expected)
+template <typename Char, size_t size> bool fieldHolds (const Char (&field)[size], const char* expected)
 {
     const auto length = std::strlen (expected);
 
@@ -57,7 +58,7 @@ bool fieldHolds (const Char (&field)[size], const char* expected)
 
     for (size_t i = 0; i < size; ++i)
     {
-        const auto want = i < length ? static_cast<Char> (static_cast<unsigned char> (expected[i])) : Char {};
+        const auto want = i < length ? static_cast<Char> (static_cast<unsigned char> (expected[i])) : Char{};
 
         if (field[i] != want)
             return false;
@@ -66,17 +67,18 @@ bool fieldHolds (const Char (&field)[size], const char* expected)
     return true;
 }
 
-template <typename Interface>
-struct Releaser
+template <typename Interface> struct Releaser
 {
-    void operator() (Interface* object) const { if (object != nullptr) object->release(); }
+    void operator() (Interface* object) const
+    {
+        if (object != nullptr)
+            object->release();
+    }
 };
 
-template <typename Interface>
-using Owned = std::unique_ptr<Interface, Releaser<Interface>>;
+template <typename Interface> using Owned = std::unique_ptr<Interface, Releaser<Interface>>;
 
-template <typename Interface>
-Owned<Interface> queryOwned (FUnknown* object)
+template <typename Interface> Owned<Interface> queryOwned (FUnknown* object)
 {
     Interface* result = nullptr;
 
@@ -89,15 +91,9 @@ Owned<Interface> queryOwned (FUnknown* object)
 class ModuleFactory : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        module = std::make_unique<LoadedModule> (moduleDllPath());
-    }
+    static void SetUpTestSuite() { module = std::make_unique<LoadedModule> (moduleDllPath()); }
 
-    static void TearDownTestSuite()
-    {
-        module.reset();
-    }
+    static void TearDownTestSuite() { module.reset(); }
 
     void SetUp() override
     {
@@ -127,11 +123,11 @@ struct ExpectedClass
     const char* category;
 };
 
-const std::array<ExpectedClass, 2> expectedClasses {{
+const std::array<ExpectedClass, 2> expectedClasses{ {
     { componentCid, "Audio Module Class" },
     { controllerCid, "Component Controller Class" },
-}};
-}
+} };
+} // namespace
 
 TEST_F (ModuleFactory, FactoryInformationNamesTheMakerWithUnicodeFlagOnly)
 {
@@ -153,7 +149,7 @@ TEST_F (ModuleFactory, ClassTableHoldsComponentThenControllerInEveryForm)
     for (int32 index = 0; index < 2; ++index)
     {
         SCOPED_TRACE ("class " + std::to_string (index));
-        const auto& expected = expectedClasses[(size_t) index];
+        const auto& expected = expectedClasses[(size_t)index];
 
         PClassInfo info;
         ASSERT_EQ (factory->getClassInfo (index, &info), kResultOk);
@@ -221,13 +217,13 @@ TEST_F (ModuleFactory, CreatesAComponentWithItsProcessorBuilt)
     EXPECT_EQ (component->getBusCount (Vst::kEvent, Vst::kInput), 0);
     EXPECT_EQ (component->getBusCount (Vst::kEvent, Vst::kOutput), 0);
 
-    Vst::BusInfo bus {};
+    Vst::BusInfo bus{};
     ASSERT_EQ (component->getBusInfo (Vst::kAudio, Vst::kOutput, 0, bus), kResultOk);
     EXPECT_EQ (bus.channelCount, 2);
     EXPECT_TRUE (fieldHolds (bus.name, "Output"));
 
     // The controller class it names, and JUCE's processor holder, both in the GUID layout.
-    TUID controllerId {};
+    TUID controllerId{};
     ASSERT_EQ (component->getControllerClassId (controllerId), kResultOk);
     EXPECT_EQ (bytesOf (controllerId), controllerCid);
 
@@ -279,14 +275,15 @@ TEST_F (ModuleFactory, ControllerOffersTheEditorForHwndOnly)
 TEST_F (ModuleFactory, CreateInstanceRefusesBadRequestsAndLeavesNothingBehind)
 {
     // Kinds the plug-in declares no class for: JUCE's compatibility and ARA factory words.
-    const Bytes16 compatibilityCid { 0x01, 0xEF, 0xCD, 0xAB, 0xDE, 0xC0, 0x0D, 0xF0,
-                                     'Q', 'h', 'o', 'v', 'K', 'l', 'v', 'n' };
-    const Bytes16 araFactoryCid { 0x01, 0xEF, 0xCD, 0xAB, 0xB2, 0xA1, 0xD4, 0xC3,
-                                  'Q', 'h', 'o', 'v', 'K', 'l', 'v', 'n' };
+    const Bytes16 compatibilityCid{ 0x01, 0xEF, 0xCD, 0xAB, 0xDE, 0xC0, 0x0D, 0xF0,
+                                    'Q',  'h',  'o',  'v',  'K',  'l',  'v',  'n' };
+    const Bytes16 araFactoryCid{
+        0x01, 0xEF, 0xCD, 0xAB, 0xB2, 0xA1, 0xD4, 0xC3, 'Q', 'h', 'o', 'v', 'K', 'l', 'v', 'n'
+    };
     // The component's identifier in the other byte order: what a layout mix-up would produce.
-    const Bytes16 bigEndianComponentCid { 0xAB, 0xCD, 0xEF, 0x01, 0x91, 0x82, 0xFA, 0xEB,
-                                          'Q', 'h', 'o', 'v', 'K', 'l', 'v', 'n' };
-    const Bytes16 zeroIid {};
+    const Bytes16 bigEndianComponentCid{ 0xAB, 0xCD, 0xEF, 0x01, 0x91, 0x82, 0xFA, 0xEB,
+                                         'Q',  'h',  'o',  'v',  'K',  'l',  'v',  'n' };
+    const Bytes16 zeroIid{};
 
     struct Case
     {
@@ -296,12 +293,13 @@ TEST_F (ModuleFactory, CreateInstanceRefusesBadRequestsAndLeavesNothingBehind)
         tresult expected;
     };
 
-    const Case cases[] {
+    const Case cases[]{
         { "null class identifier", nullptr, Vst::IComponent::iid, kInvalidArgument },
         { "all-zero interface identifier", asTuid (componentCid), asTuid (zeroIid), kInvalidArgument },
         { "compatibility class", asTuid (compatibilityCid), FUnknown::iid, kNoInterface },
         { "ARA factory class", asTuid (araFactoryCid), FUnknown::iid, kNoInterface },
-        { "component identifier in the wrong byte order", asTuid (bigEndianComponentCid), Vst::IComponent::iid, kNoInterface },
+        { "component identifier in the wrong byte order", asTuid (bigEndianComponentCid), Vst::IComponent::iid,
+          kNoInterface },
         { "interface the component lacks", asTuid (componentCid), IPlugView::iid, kNoInterface },
         { "interface the controller lacks", asTuid (controllerCid), Vst::IComponent::iid, kNoInterface },
     };

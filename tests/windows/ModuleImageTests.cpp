@@ -21,15 +21,9 @@ namespace
 class ModuleImage : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        module = std::make_unique<LoadedModule> (moduleDllPath());
-    }
+    static void SetUpTestSuite() { module = std::make_unique<LoadedModule> (moduleDllPath()); }
 
-    static void TearDownTestSuite()
-    {
-        module.reset();
-    }
+    static void TearDownTestSuite() { module.reset(); }
 
     void SetUp() override
     {
@@ -41,10 +35,7 @@ protected:
         ASSERT_EQ (headers->Signature, IMAGE_NT_SIGNATURE);
     }
 
-    const IMAGE_DATA_DIRECTORY& directory (int index) const
-    {
-        return headers->OptionalHeader.DataDirectory[index];
-    }
+    const IMAGE_DATA_DIRECTORY& directory (int index) const { return headers->OptionalHeader.DataDirectory[index]; }
 
     static std::unique_ptr<LoadedModule> module;
     const BYTE* base = nullptr;
@@ -55,10 +46,10 @@ std::unique_ptr<LoadedModule> ModuleImage::module;
 
 std::string lowerCase (std::string text)
 {
-    std::transform (text.begin(), text.end(), text.begin(), [] (unsigned char c) { return (char) std::tolower (c); });
+    std::transform (text.begin(), text.end(), text.begin(), [] (unsigned char c) { return (char)std::tolower (c); });
     return text;
 }
-}
+} // namespace
 
 TEST_F (ModuleImage, IsA64BitDll)
 {
@@ -80,7 +71,7 @@ TEST_F (ModuleImage, ExportsExactlyTheVst3EntryPoints)
     for (DWORD i = 0; i < table->NumberOfNames; ++i)
         exported.insert (reinterpret_cast<const char*> (base + names[i]));
 
-    EXPECT_EQ (exported, (std::set<std::string> { "ExitDll", "GetPluginFactory", "InitDll" }));
+    EXPECT_EQ (exported, (std::set<std::string>{ "ExitDll", "GetPluginFactory", "InitDll" }));
 
     // InitDll and ExitDll only report success.
     using EntryProc = bool (*)();
@@ -144,17 +135,15 @@ TEST_F (ModuleImage, VersionInformationThroughTheVersionApi)
     EXPECT_EQ (fixed->dwFileSubtype, 0u);
 
     WORD* translation = nullptr;
-    ASSERT_TRUE (VerQueryValueW (data.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**> (&translation), &length));
+    ASSERT_TRUE (
+        VerQueryValueW (data.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**> (&translation), &length));
     ASSERT_EQ (length, 4u);
     EXPECT_EQ (translation[0], 0x0409);
     EXPECT_EQ (translation[1], 1252);
 
-    const std::pair<const wchar_t*, const wchar_t*> strings[] {
-        { L"CompanyName", L"Vantor" },
-        { L"FileDescription", L"Brasko" },
-        { L"FileVersion", L"0.9.0" },
-        { L"ProductName", L"Brasko" },
-        { L"ProductVersion", L"0.9.0" },
+    const std::pair<const wchar_t*, const wchar_t*> strings[]{
+        { L"CompanyName", L"Vantor" }, { L"FileDescription", L"Brasko" }, { L"FileVersion", L"0.9.0" },
+        { L"ProductName", L"Brasko" }, { L"ProductVersion", L"0.9.0" },
     };
 
     for (const auto& [key, expected] : strings)
@@ -171,13 +160,14 @@ TEST_F (ModuleImage, VersionResourceHoldsOneStringBlockWithFiveValues)
 {
     // One version resource, in one language.
     std::vector<WORD> languages;
-    EnumResourceLanguagesW (module->handle(), RT_VERSION, MAKEINTRESOURCEW (1),
-                            [] (HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR list) -> BOOL
-                            {
-                                reinterpret_cast<std::vector<WORD>*> (list)->push_back (language);
-                                return TRUE;
-                            },
-                            reinterpret_cast<LONG_PTR> (&languages));
+    EnumResourceLanguagesW (
+        module->handle(), RT_VERSION, MAKEINTRESOURCEW (1),
+        [] (HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR list) -> BOOL
+        {
+            reinterpret_cast<std::vector<WORD>*> (list)->push_back (language);
+            return TRUE;
+        },
+        reinterpret_cast<LONG_PTR> (&languages));
     ASSERT_EQ (languages.size(), 1u);
 
     auto* resource = FindResourceW (module->handle(), MAKEINTRESOURCEW (1), RT_VERSION);
@@ -193,7 +183,7 @@ TEST_F (ModuleImage, VersionResourceHoldsOneStringBlockWithFiveValues)
     for (const auto& section : root.children)
         sections.push_back (section.key);
 
-    EXPECT_EQ (sections, (std::vector<std::u16string> { u"StringFileInfo", u"VarFileInfo" }));
+    EXPECT_EQ (sections, (std::vector<std::u16string>{ u"StringFileInfo", u"VarFileInfo" }));
 
     for (const auto& section : root.children)
     {
@@ -211,12 +201,9 @@ TEST_F (ModuleImage, VersionResourceHoldsOneStringBlockWithFiveValues)
                 values.emplace_back (value.key, value.text());
             }
 
-            const std::vector<std::pair<std::u16string, std::u16string>> expected {
-                { u"CompanyName", u"Vantor" },
-                { u"FileDescription", u"Brasko" },
-                { u"FileVersion", u"0.9.0" },
-                { u"ProductName", u"Brasko" },
-                { u"ProductVersion", u"0.9.0" },
+            const std::vector<std::pair<std::u16string, std::u16string>> expected{
+                { u"CompanyName", u"Vantor" }, { u"FileDescription", u"Brasko" }, { u"FileVersion", u"0.9.0" },
+                { u"ProductName", u"Brasko" }, { u"ProductVersion", u"0.9.0" },
             };
             EXPECT_EQ (values, expected);
         }
@@ -225,7 +212,7 @@ TEST_F (ModuleImage, VersionResourceHoldsOneStringBlockWithFiveValues)
             ASSERT_EQ (section.children.size(), 1u);
             const auto& translation = section.children.front();
             EXPECT_EQ (translation.key, u"Translation");
-            EXPECT_EQ (translation.value, (std::vector<std::uint8_t> { 0x09, 0x04, 0xE4, 0x04 }));
+            EXPECT_EQ (translation.value, (std::vector<std::uint8_t>{ 0x09, 0x04, 0xE4, 0x04 }));
         }
     }
 }

@@ -20,7 +20,7 @@ std::wstring fromBuildMachinePath (const std::string& path)
 
     return result;
 }
-}
+} // namespace
 
 std::wstring moduleBundlePath()
 {

@@ -60,7 +60,7 @@ bool parseBlock (const std::uint8_t* base, std::size_t offset, std::size_t end, 
     {
         VersionBlock child;
 
-        if (! parseBlock (base, position, blockEnd, child))
+        if (!parseBlock (base, position, blockEnd, child))
             return false;
 
         position = alignTo4 (position + readWord (base + position));
@@ -69,7 +69,7 @@ bool parseBlock (const std::uint8_t* base, std::size_t offset, std::size_t end, 
 
     return true;
 }
-}
+} // namespace
 
 std::u16string VersionBlock::text() const
 {

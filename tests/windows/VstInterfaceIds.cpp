@@ -17,5 +17,5 @@ DEF_CLASS_IID (IComponent)
 DEF_CLASS_IID (IAudioProcessor)
 DEF_CLASS_IID (IEditController)
 DEF_CLASS_IID (IConnectionPoint)
-}
-}
+} // namespace Vst
+} // namespace Steinberg

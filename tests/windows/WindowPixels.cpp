@@ -10,9 +10,9 @@ juce::Image captureWindowPixels (juce::Component& topLevel)
         return {};
 
     auto* window = static_cast<HWND> (peer->getNativeHandle());
-    RECT client {};
+    RECT client{};
 
-    if (! GetClientRect (window, &client))
+    if (!GetClientRect (window, &client))
         return {};
 
     const int width = client.right - client.left;
@@ -24,7 +24,7 @@ juce::Image captureWindowPixels (juce::Component& topLevel)
     auto* source = GetDC (window);
     auto* target = CreateCompatibleDC (source);
 
-    BITMAPINFO info {};
+    BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof (info.bmiHeader);
     info.bmiHeader.biWidth = width;
     info.bmiHeader.biHeight = -height; // top row first
@@ -52,7 +52,7 @@ juce::Image captureWindowPixels (juce::Component& topLevel)
             {
                 for (int x = 0; x < width; ++x)
                 {
-                    const auto* p = pixels + (size_t) (y * width + x) * 4; // B, G, R, unused
+                    const auto* p = pixels + (size_t)(y * width + x) * 4; // B, G, R, unused
                     data.setPixelColour (x, y, juce::Colour (p[2], p[1], p[0]));
                 }
             }
@@ -73,13 +73,14 @@ juce::StringArray childWindowModules (juce::Component& topLevel)
 
     if (auto* peer = topLevel.getPeer())
     {
-        EnumChildWindows (static_cast<HWND> (peer->getNativeHandle()),
-                          [] (HWND child, LPARAM list) -> BOOL
-                          {
-                              reinterpret_cast<juce::Array<HWND>*> (list)->add (child);
-                              return TRUE;
-                          },
-                          reinterpret_cast<LPARAM> (&children));
+        EnumChildWindows (
+            static_cast<HWND> (peer->getNativeHandle()),
+            [] (HWND child, LPARAM list) -> BOOL
+            {
+                reinterpret_cast<juce::Array<HWND>*> (list)->add (child);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM> (&children));
     }
 
     juce::StringArray modules;
@@ -87,7 +88,7 @@ juce::StringArray childWindowModules (juce::Component& topLevel)
     for (auto* child : children)
     {
         auto* instance = reinterpret_cast<HMODULE> (GetWindowLongPtrW (child, GWLP_HINSTANCE));
-        wchar_t path[MAX_PATH] {};
+        wchar_t path[MAX_PATH]{};
         GetModuleFileNameW (instance, path, MAX_PATH);
         modules.add (juce::String (path));
     }
