@@ -112,13 +112,13 @@ public:
 
         for (const auto& run : runs)
             if (run.run_type == Run::RT_Iteration && ! run.error_occurred)
-                seconds[run.benchmark_name()] = run.GetAdjustedRealTime() * timeUnitFactor (run.time_unit);
+                seconds[run.benchmark_name()] = run.GetAdjustedCPUTime() * timeUnitFactor (run.time_unit);
     }
 
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf ("\nOne second of stereo audio, block %d:\n", blockSize);
+        std::printf ("\nOne second of stereo audio, block %d, CPU time of the processing thread:\n", blockSize);
         std::printf ("%8s %5s %12s %12s %16s %18s\n", "rate", "heat", "chain ms", "x realtime", "round trip ms", "chain / round trip");
 
         for (const auto rate : rates)
