@@ -135,6 +135,27 @@ TEST (BlockProcessing, EmptyBlockSetsTargetsOnly)
     EXPECT_EQ (processor.dsp.meterReductionDb.load(), meter);
 }
 
+// A heat change ramps over 50 ms counted in oversampled samples, and a ramp
+// that outlasts a block carries on in the next one.
+TEST (BlockProcessing, HeatRampsStepOncePerOversampledSample)
+{
+    KelvaneProcessor processor;
+    prepare (processor, 48000.0, 512);
+    setHeat (processor, 100.0f);
+
+    run (processor, chaintest::noise (512, 0.5f), 512);
+    // 512 host samples are 4096 of the 19200 steps of the ramp.
+    EXPECT_NEAR (processor.dsp.warmthSmoothed.getCurrentValue(), 4096.0f / 19200.0f, 1.0e-4f);
+    EXPECT_NEAR (processor.dsp.glueSmoothed.getCurrentValue(), 0.5f + 0.5f * 4096.0f / 19200.0f, 1.0e-4f);
+
+    run (processor, chaintest::noise (1888, 0.5f), 512);
+    EXPECT_FALSE (processor.dsp.warmthSmoothed.isSmoothing());
+    EXPECT_EQ (processor.dsp.warmthSmoothed.getCurrentValue(), 1.0f);
+    // At full warmth both stages run with the same settings.
+    EXPECT_EQ (processor.dsp.warmth[1].drive, processor.dsp.warmth[0].drive);
+    EXPECT_GT (processor.dsp.warmth[1].mix, 0.8f);
+}
+
 // A block larger than the prepared size runs as several chunks: the output is
 // the same as from host blocks of the prepared size, and the meter holds the
 // last chunk's largest reduction.
@@ -170,6 +191,7 @@ TEST (BlockProcessing, OversizedBlockRunsInChunks)
     EXPECT_TRUE (std::equal (b2.right.begin(), b2.right.end(), a.right.begin() + 512));
     EXPECT_EQ (chunked.dsp.meterReductionDb.load(), reference.dsp.meterReductionDb.load());
     EXPECT_GT (firstMeter, 0.0f);
+    EXPECT_LT (firstMeter, reference.dsp.glueMaxReductionDb);
     EXPECT_NE (chunked.dsp.meterReductionDb.load(), firstMeter);
 }
 
