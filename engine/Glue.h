@@ -2,6 +2,7 @@
 
 #include "engine/Decibels.h"
 #include "engine/DspState.h"
+#include "engine/PreciseTanh.h"
 
 #include <algorithm>
 
@@ -43,7 +44,7 @@ inline float glueTargetReductionDb (const DspState& dsp, const GlueAmount& amoun
         reduction = (intoKnee * slope) * intoKnee / 12.0f;
     }
 
-    return std::tanh (reduction / limit) * limit;
+    return preciseTanh (reduction / limit) * limit;
 }
 
 // One sample of the compressor: updates the peak hold and the smoothed

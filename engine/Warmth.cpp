@@ -1,6 +1,6 @@
 #include "engine/Warmth.h"
 
-const float tubeCurveOffset = std::tanh (0.35f);
+const float tubeCurveOffset = preciseTanh (0.35f);
 const float tubeCurveScale = 1.0f - tubeCurveOffset * tubeCurveOffset;
 
 namespace

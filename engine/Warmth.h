@@ -2,6 +2,7 @@
 
 #include "engine/Decibels.h"
 #include "engine/DspState.h"
+#include "engine/PreciseTanh.h"
 
 #include <algorithm>
 
@@ -12,7 +13,8 @@
 // oversampled sample of both channels.
 
 // tanh (0.35) and 1 - tanh (0.35)^2 in single precision, computed once when the
-// module loads and kept for its life.
+// module loads and kept for its life. Every tanh here is the float nearest to
+// the exact value, the same on every platform and faster than the library's tanhf.
 extern const float tubeCurveOffset;
 extern const float tubeCurveScale;
 
@@ -20,7 +22,7 @@ extern const float tubeCurveScale;
 // 0.748 for large positive and -1.507 for large negative inputs.
 inline float tubeCurve (float x) noexcept
 {
-    return (std::tanh (x + 0.35f) - tubeCurveOffset) / tubeCurveScale;
+    return (preciseTanh (x + 0.35f) - tubeCurveOffset) / tubeCurveScale;
 }
 
 // Rewrites drive, mix and makeup of both stages from the warmth amount u (0..1):
