@@ -3,8 +3,10 @@
 #include "engine/Decibels.h"
 #include "engine/DspState.h"
 #include "engine/PreciseTanh.h"
+#include "engine/PreciseTanh.h"
 
 #include <algorithm>
+#include <limits>
 
 // The stereo-linked glue compressor: a held peak of both channels, a soft knee
 // around the threshold, a tanh bound on the reduction, a slow rise and a quick
@@ -16,6 +18,13 @@ struct GlueAmount
 {
     float thresholdDb = 0.0f;
     float maxReductionDb = 0.0f;
+
+    // The held peak the target reduction was last worked out for, and that
+    // target. The held peak stays put for most samples (through its hold), so
+    // the level, knee and bound are only recomputed when it moves; a new
+    // threshold or limit comes with a fresh amount and so an empty cache (NaN).
+    float cachedPeak = std::numeric_limits<float>::quiet_NaN();
+    float cachedTargetDb = 0.0f;
 };
 
 // Threshold and limit for the glue amount o (0.5 at heat 0, 1 at full heat).
@@ -48,8 +57,9 @@ inline float glueTargetReductionDb (const DspState& dsp, const GlueAmount& amoun
 }
 
 // One sample of the compressor: updates the peak hold and the smoothed
-// reduction and returns the gain for both channels.
-inline float processGlue (DspState& dsp, const GlueAmount& amount, float left, float right) noexcept
+// reduction and returns the gain for both channels. The amount also carries
+// the cached target of the last held peak.
+inline float processGlue (DspState& dsp, GlueAmount& amount, float left, float right) noexcept
 {
     const float peak = std::max (std::abs (left), std::abs (right));
 
@@ -69,8 +79,13 @@ inline float processGlue (DspState& dsp, const GlueAmount& amount, float left, f
         dsp.peakHold = std::max (dsp.peakHold * dsp.peakDecayCoeff, peak);
     }
 
-    const float levelDb = gainToDecibels (std::max (dsp.peakHold, 1.0e-9f));
-    const float target = glueTargetReductionDb (dsp, amount, levelDb);
+    if (! (dsp.peakHold == amount.cachedPeak))
+    {
+        amount.cachedPeak = dsp.peakHold;
+        amount.cachedTargetDb = glueTargetReductionDb (dsp, amount, gainToDecibels (std::max (dsp.peakHold, 1.0e-9f)));
+    }
+
+    const float target = amount.cachedTargetDb;
 
     // The reduction rises with the attack coefficient and falls (or holds) with the release one.
     const float coeff = target > dsp.glueReductionDb ? dsp.glueAttackCoeff : dsp.glueReleaseCoeff;

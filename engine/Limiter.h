@@ -46,7 +46,8 @@ inline void processLimiter (LookaheadLimiter& limiter, float& left, float& right
     limiter.minRing[w] = windowMin;
 
     const auto average = static_cast<float> (std::min (1.0, limiter.minSum / window));
-    const float targetDb = gainToDecibels (std::max (average, 1.0e-9f));
+    // logf (1) is exactly 0: no logarithm while nothing needs limiting.
+    const float targetDb = average == 1.0f ? 0.0f : gainToDecibels (std::max (average, 1.0e-9f));
 
     // Instant attack, 150 ms release in dB.
     if (limiter.gainDb > targetDb)

@@ -3,6 +3,7 @@
 #include "engine/Decibels.h"
 #include "engine/DspState.h"
 #include "engine/PreciseTanh.h"
+#include "engine/PreciseTanh.h"
 
 #include <algorithm>
 
@@ -58,4 +59,16 @@ inline float processWarmth (DspState& dsp, int channel, float x) noexcept
 {
     x = processWarmthStage (dsp.warmth[0], channel, x);
     return processWarmthStage (dsp.warmth[1], channel, x);
+}
+
+// Both channels, stage by stage: the same results as processWarmth on the left
+// and then the right channel, with the two independent channels interleaved so
+// that their work overlaps.
+inline void processWarmthPair (DspState& dsp, float& left, float& right) noexcept
+{
+    for (auto& stage : dsp.warmth)
+    {
+        left = processWarmthStage (stage, 0, left);
+        right = processWarmthStage (stage, 1, right);
+    }
 }

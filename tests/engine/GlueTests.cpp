@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace
 {
 TEST (GlueAmount, ThresholdAndLimitFollowTheAmount)
@@ -17,7 +19,7 @@ TEST (GlueAmount, ThresholdAndLimitFollowTheAmount)
     for (const auto& c : cases)
     {
         auto dsp = stagefixture::makePreparedState();
-        const auto amount = computeGlueAmount (*dsp, c.o);
+        auto amount = computeGlueAmount (*dsp, c.o);
         EXPECT_FLOAT_EQ (amount.thresholdDb, c.thresholdDb) << c.o;
         EXPECT_FLOAT_EQ (amount.maxReductionDb, c.maxReductionDb) << c.o;
 
@@ -67,7 +69,7 @@ TEST (GlueTarget, KneeEdgesRatioAndTanhBound)
 TEST (GluePeakHold, HoldsThenDecaysNeverBelowTheCurrentPeak)
 {
     auto dsp = stagefixture::makePreparedState();
-    const auto amount = computeGlueAmount (*dsp, 1.0f);
+    auto amount = computeGlueAmount (*dsp, 1.0f);
 
     processGlue (*dsp, amount, 0.0f, -0.5f); // one-channel spike still drives the link
     EXPECT_EQ (dsp->peakHold, 0.5f);
@@ -99,7 +101,7 @@ TEST (GluePeakHold, HoldsThenDecaysNeverBelowTheCurrentPeak)
 TEST (GlueSmoothing, RisesWithEightyMillisecondsFallsWithTen)
 {
     auto dsp = stagefixture::makePreparedState();
-    const auto amount = computeGlueAmount (*dsp, 1.0f);
+    auto amount = computeGlueAmount (*dsp, 1.0f);
     const float level = 0.1f; // -20 dBFS: 10 dB over a -30 dB threshold
     const float target = glueTargetReductionDb (*dsp, amount, gainToDecibels (level));
 
@@ -138,8 +140,8 @@ TEST (GlueSmoothing, RisesWithEightyMillisecondsFallsWithTen)
 TEST (GlueGain, CarriesReductionAndStaysBelowTheLargestLimit)
 {
     auto dsp = stagefixture::makePreparedState();
-    const auto full = computeGlueAmount (*dsp, 1.0f);
-    const auto idle = computeGlueAmount (*dsp, 0.5f);
+    auto full = computeGlueAmount (*dsp, 1.0f);
+    auto idle = computeGlueAmount (*dsp, 0.5f);
 
     // Far over the threshold: the reduction approaches but never reaches 3 dB.
     float g = 0.0f;
@@ -164,5 +166,47 @@ TEST (GlueGain, CarriesReductionAndStaysBelowTheLargestLimit)
     for (int i = 0; i < 384000; ++i)
         processGlue (*dsp, idle, 8.0f, 8.0f);
     EXPECT_NEAR (dsp->glueReductionDb, 1.5f, 1.0e-3f);
+}
+TEST (GlueGain, CachedTargetGivesTheSameResultsAsWorkingItOutEverySample)
+{
+    // A plain per-sample evaluation of the detector against the stage, bit for
+    // bit, through bursts, holds, decays, silence and changes of the amount.
+    auto dsp = stagefixture::makePreparedState();
+    auto reference = stagefixture::makePreparedState();
+    std::mt19937 random (7);
+    std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
+
+    GlueAmount amount;
+    for (int n = 0; n < 200000; ++n)
+    {
+        if (n % 25000 == 0)
+            amount = computeGlueAmount (*dsp, 0.5f + (float) (n / 25000) * 0.0625f);
+
+        const float level = (n / 9000) % 3 == 0 ? 0.0f : ((n / 9000) % 3 == 1 ? 0.05f : 0.9f);
+        const float left = uniform (random) * level, right = uniform (random) * level * 0.5f;
+
+        const float g = processGlue (*dsp, amount, left, right);
+
+        auto& r = *reference;
+        const float peak = std::max (std::abs (left), std::abs (right));
+        if (peak >= r.peakHold)
+        {
+            r.peakHold = peak;
+            r.peakHoldCounter = r.peakHoldSamples;
+        }
+        else if (r.peakHoldCounter > 0)
+            --r.peakHoldCounter;
+        else
+            r.peakHold = std::max (r.peakHold * r.peakDecayCoeff, peak);
+
+        const float target = glueTargetReductionDb (r, amount, std::log (std::max (r.peakHold, 1.0e-9f)) * 8.685889f);
+        const float coeff = target > r.glueReductionDb ? r.glueAttackCoeff : r.glueReleaseCoeff;
+        r.glueReductionDb = (r.glueReductionDb - target) * coeff + target;
+        const float expected = std::exp ((amount.maxReductionDb * 0.5f - r.glueReductionDb) * 0.115129255f);
+
+        ASSERT_EQ (dsp->peakHold, r.peakHold) << n;
+        ASSERT_EQ (dsp->glueReductionDb, r.glueReductionDb) << n;
+        ASSERT_EQ (g, expected) << n;
+    }
 }
 } // namespace

@@ -258,4 +258,24 @@ TEST (WarmthStep, SkippedStageKeepsItsStateUntilItRunsAgain)
     processWarmth (*dsp, 0, 0.0f);
     EXPECT_GT (dsp->warmth[1].envelope[0].value, 0.9f * secondBefore.envelope[0].value);
 }
+TEST (WarmthStep, PairGivesTheSameResultsAsOneChannelAfterTheOther)
+{
+    auto pair = stagefixture::makePreparedState();
+    auto single = stagefixture::makePreparedState();
+
+    for (int n = 0; n < 50000; ++n)
+    {
+        const float u = (float) (n % 20000) / 20000.0f;
+        updateWarmthParameters (*pair, u);
+        updateWarmthParameters (*single, u);
+
+        float left = 0.8f * (float) std::sin (n * 0.003), right = 0.5f * (float) std::cos (n * 0.011);
+        const float expectedLeft = processWarmth (*single, 0, left);
+        const float expectedRight = processWarmth (*single, 1, right);
+        processWarmthPair (*pair, left, right);
+
+        ASSERT_EQ (left, expectedLeft) << n;
+        ASSERT_EQ (right, expectedRight) << n;
+    }
+}
 } // namespace
