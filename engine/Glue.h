@@ -11,6 +11,9 @@
 // The stereo-linked glue compressor: a held peak of both channels, a soft knee
 // around the threshold, a tanh bound on the reduction, a slow rise and a quick
 // fall of the smoothed reduction, and a fixed makeup of half the limit.
+//
+// Interface note for the chain: processGlue takes the amount by non-const
+// reference, because the amount also caches the target of the last held peak.
 
 // Threshold and reduction limit for the current glue amount, held from sample
 // to sample and recomputed only while the glue ramp runs.

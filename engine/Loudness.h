@@ -10,6 +10,10 @@
 // integrators, set a gain that keeps the output about as loud as the input.
 // The gain is a feed-forward estimate: the output tap measures the signal
 // before the gain is applied.
+//
+// Interface note for the chain: the input tap returns the weighted pair and the
+// output step takes it back, since both taps of one sample feed one energy
+// update and the state has no field to park the input tap in.
 
 // The K-weighted input pair, carried from the input tap to the output step of
 // the same sample.
