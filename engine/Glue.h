@@ -3,7 +3,6 @@
 #include "engine/Decibels.h"
 #include "engine/DspState.h"
 #include "engine/PreciseTanh.h"
-#include "engine/PreciseTanh.h"
 
 #include <algorithm>
 #include <limits>
