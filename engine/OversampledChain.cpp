@@ -23,8 +23,8 @@ float processOversampledChunk (DspState& dsp, float* left, float* right, size_t 
         // The input is weighted before any saturation.
         const auto weightedInput = tapInputLoudness (dsp, l, r);
 
-        l = processWarmth (dsp, 0, l);
-        r = processWarmth (dsp, 1, r);
+        // Stage 0 then stage 1 on each channel, the two channels interleaved.
+        processWarmthPair (dsp, l, r);
 
         if (dsp.glueSmoothed.isSmoothing() || i == 0)
             glue = computeGlueAmount (dsp, dsp.glueSmoothed.getNextValue());
