@@ -132,25 +132,29 @@ TEST (Limiter, EqualGainsKeepOnlyTheNewestPosition)
     EXPECT_EQ (f.limiter.minQueue[f.limiter.queueHead], 2);
 }
 
-TEST (Limiter, SlidingMinimumAndAverageMatchABruteForceReference)
+// Random bursts, then a long fading overload (every required gain larger than
+// the one before, so the queue fills to W + 1 entries), against a plain
+// recomputation over the ring, through many wraps: the queue stays monotonic
+// and within W + 1, the windowed minimum covers positions w - W .. w, the
+// running sum holds the last W minima, and every sample leaves the delay with
+// at most the gain it required.
+void checkAgainstBruteForce (int window)
 {
-    // Random bursts against a plain recomputation over the ring, through many
-    // wraps: the queue stays monotonic and short, the windowed minimum covers
-    // positions w - W .. w, the running sum the last W minima, and every
-    // sample leaves the delay with at most the gain it required.
-    const int window = 360;
     LimiterFixture f (window);
     std::mt19937 random (99);
     std::uniform_real_distribution<float> uniform (0.0f, 1.0f);
 
     std::vector<float> required, minima;
     float burst = 0.0f;
+    int largestQueue = 0;
 
     for (int n = 0; n < 20000; ++n)
     {
         if (uniform (random) < 0.01f)
             burst = uniform (random) * 8.0f;
-        const float x = uniform (random) < 0.3f ? burst : 0.1f;
+        float x = uniform (random) < 0.3f ? burst : 0.1f;
+        if (n >= 12000 && n < 16000)
+            x = 8.0f - (float) (n - 12000) * 0.001f;
         required.push_back (x > f.limiter.threshold ? f.limiter.threshold / x : 1.0f);
 
         f.step (x, -0.5f * x);
@@ -159,6 +163,8 @@ TEST (Limiter, SlidingMinimumAndAverageMatchABruteForceReference)
         const int size = (l.queueTail - l.queueHead) & LookaheadLimiter::ringMask;
         ASSERT_GE (size, 1);
         ASSERT_LE (size, window + 1);
+        largestQueue = std::max (largestQueue, size);
+
         for (int i = 1; i < size; ++i)
         {
             const int a = l.minQueue[(l.queueHead + i - 1) & LookaheadLimiter::ringMask];
@@ -182,6 +188,18 @@ TEST (Limiter, SlidingMinimumAndAverageMatchABruteForceReference)
         {
             ASSERT_LE (decibelsToGain (l.gainDb), required[(size_t) (n - window)] * 1.00001f) << n;
         }
+    }
+
+    EXPECT_EQ (largestQueue, window + 1);
+}
+
+TEST (Limiter, SlidingMinimumAndAverageMatchABruteForceReference)
+{
+    // A usual window and the largest the rings hold.
+    for (int window : { 360, 1022 })
+    {
+        SCOPED_TRACE (window);
+        checkAgainstBruteForce (window);
     }
 }
 
