@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -110,9 +111,19 @@ public:
     {
         ConsoleReporter::ReportRuns (runs);
 
+        // With --benchmark_repetitions the fastest repetition counts: it is the
+        // one least disturbed by other work on the machine.
         for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration && ! run.error_occurred)
-                seconds[run.benchmark_name()] = run.GetAdjustedCPUTime() * timeUnitFactor (run.time_unit);
+        {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+                continue;
+
+            const auto cost = run.GetAdjustedCPUTime() * timeUnitFactor (run.time_unit);
+            const auto [entry, added] = seconds.emplace (run.benchmark_name(), cost);
+
+            if (! added)
+                entry->second = std::min (entry->second, cost);
+        }
     }
 
     void Finalize() override
