@@ -22,7 +22,7 @@ class KelvaneEditor final : public juce::AudioProcessorEditor,
 {
 public:
     // Builds the window for a processor, sized from its stored "uiSize".
-    explicit KelvaneEditor (KelvaneProcessor& processor);
+    explicit KelvaneEditor (KelvaneProcessor& processorToEdit);
     ~KelvaneEditor() override;
 
     // Sets the cursor and the link's hover highlight.

@@ -32,3 +32,6 @@ if [ "${#missing[@]}" -gt 0 ]; then
     "${sudo_cmd[@]}" apt-get update -q
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
+
+# The embedded font comes from the npm registry, checked against a recorded checksum.
+"$(dirname "${BASH_SOURCE[0]}")/fetch-font.sh"
