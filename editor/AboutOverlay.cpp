@@ -3,22 +3,21 @@
 
 namespace
 {
-    // A mouse position in design units of the canvas.
-    juce::Point<float> toDesignPoint (const juce::MouseEvent& e, int editorWidth)
-    {
-        const float s = (float) editorWidth / KelvaneEditor::designWidth;
-        return { e.position.x / s, e.position.y / s };
-    }
+// A mouse position in design units of the canvas.
+juce::Point<float> toDesignPoint (const juce::MouseEvent& e, int editorWidth)
+{
+    const float s = (float)editorWidth / KelvaneEditor::designWidth;
+    return { e.position.x / s, e.position.y / s };
 }
+} // namespace
 
 void KelvaneEditor::mouseMove (const juce::MouseEvent& e)
 {
     const auto p = toDesignPoint (e, getWidth());
     const bool overLink = aboutVisible && linkArea.contains (p);
-    const bool overVersion = ! aboutVisible && versionArea.contains (p);
+    const bool overVersion = !aboutVisible && versionArea.contains (p);
 
-    setMouseCursor (overLink || overVersion ? juce::MouseCursor::PointingHandCursor
-                                            : juce::MouseCursor::NormalCursor);
+    setMouseCursor (overLink || overVersion ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
 
     if (overLink != linkHovered)
     {
@@ -68,8 +67,8 @@ void KelvaneEditor::drawAboutOverlay (juce::Graphics& g) const
     g.setColour (tanColour.withAlpha (0.4f));
     g.drawRoundedRectangle (aboutPanel, 10.0f, 1.5f);
 
-    const auto drawOverlayLine = [this, &g] (const juce::String& text, float y, float height,
-                                             float fontHeight, juce::Colour colour)
+    const auto drawOverlayLine =
+        [this, &g] (const juce::String& text, float y, float height, float fontHeight, juce::Colour colour)
     {
         g.setFont (makeFont (fontHeight));
         g.setColour (colour);

@@ -6,34 +6,33 @@
 
 namespace
 {
-    // Centres of the two bread slots, in design units.
-    constexpr float leftSlotX = 118.0f;
-    constexpr float rightSlotX = 202.0f;
-    // The slot line sparks start from.
-    constexpr float slotLineY = 122.0f;
+// Centres of the two bread slots, in design units.
+constexpr float leftSlotX = 118.0f;
+constexpr float rightSlotX = 202.0f;
+// The slot line sparks start from.
+constexpr float slotLineY = 122.0f;
 
-    // Spring: full deflection at 3 dB of gain reduction, stiffness and damping per second.
-    constexpr float maxReductionDb = 3.0f;
-    constexpr float springTravel = 26.0f;
-    constexpr float springStiffness = 900.0f;
-    constexpr float springDamping = 16.0f;
-    constexpr int springSubSteps = 4;
+// Spring: full deflection at 3 dB of gain reduction, stiffness and damping per second.
+constexpr float maxReductionDb = 3.0f;
+constexpr float springTravel = 26.0f;
+constexpr float springStiffness = 900.0f;
+constexpr float springDamping = 16.0f;
+constexpr int springSubSteps = 4;
 
-    constexpr float blinkSeconds = 0.13f;
+constexpr float blinkSeconds = 0.13f;
 
-    constexpr float smokePerSecond = 15.0f;
-    constexpr float sparksPerSecond = 70.0f;
-    constexpr size_t maxSmokePuffs = 160;
-    constexpr size_t maxSparks = 120;
+constexpr float smokePerSecond = 15.0f;
+constexpr float sparksPerSecond = 70.0f;
+constexpr size_t maxSmokePuffs = 160;
+constexpr size_t maxSparks = 120;
 
-    // Erases the oldest records from the front until at most `cap` remain.
-    template <typename Record>
-    void capFromFront (std::vector<Record>& records, size_t cap)
-    {
-        if (records.size() > cap)
-            records.erase (records.begin(), records.begin() + (std::ptrdiff_t) (records.size() - cap));
-    }
+// Erases the oldest records from the front until at most `cap` remain.
+template <typename Record> void capFromFront (std::vector<Record>& records, size_t cap)
+{
+    if (records.size() > cap)
+        records.erase (records.begin(), records.begin() + (std::ptrdiff_t) (records.size() - cap));
 }
+} // namespace
 
 float smoothStep (float x)
 {
@@ -66,10 +65,10 @@ void KelvaneEditor::advanceAnimation (float dt)
     animTime += dt;
 
     // Spring towards the compressor's gain reduction.
-    const float reduction = juce::jlimit (0.0f, maxReductionDb,
-                                          processorRef.dsp.meterReductionDb.load (std::memory_order_relaxed));
+    const float reduction =
+        juce::jlimit (0.0f, maxReductionDb, processorRef.dsp.meterReductionDb.load (std::memory_order_relaxed));
     const float target = (reduction / maxReductionDb) * springTravel;
-    const float subStep = dt / (float) springSubSteps;
+    const float subStep = dt / (float)springSubSteps;
 
     for (int i = 0; i < springSubSteps; ++i)
     {
@@ -96,7 +95,7 @@ void KelvaneEditor::advanceAnimation (float dt)
     {
         smokeAccumulator -= 1.0f;
 
-        SmokePuff puff {};
+        SmokePuff puff{};
         const float centre = rng.nextBool() ? leftSlotX : rightSlotX;
         puff.x = (rng.nextFloat() - 0.5f) * 40.0f + centre;
         puff.size = rng.nextFloat() * 3.0f + 5.0f;
@@ -126,7 +125,7 @@ void KelvaneEditor::advanceAnimation (float dt)
     {
         sparkAccumulator -= 1.0f;
 
-        Spark spark {};
+        Spark spark{};
         const float centre = rng.nextBool() ? leftSlotX : rightSlotX;
         spark.x = (rng.nextFloat() - 0.5f) * 70.0f + centre;
         spark.vx = (rng.nextFloat() - 0.5f) * 140.0f;

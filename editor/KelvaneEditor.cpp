@@ -4,33 +4,33 @@
 
 namespace
 {
-    // Width over height of the design canvas, 320 / 300.
-    constexpr double aspectRatio = 320.0 / 300.0;
+// Width over height of the design canvas, 320 / 300.
+constexpr double aspectRatio = 320.0 / 300.0;
 
-    // The window height for a width: w * 300 / 320 rounded, halves to even.
-    int heightForWidth (int width)
-    {
-        return juce::roundToInt ((double) width * 300.0 / 320.0);
-    }
+// The window height for a width: w * 300 / 320 rounded, halves to even.
+int heightForWidth (int width)
+{
+    return juce::roundToInt ((double)width * 300.0 / 320.0);
 }
+} // namespace
 
 KelvaneEditor::KelvaneEditor (KelvaneProcessor& processorToEdit)
-    : juce::AudioProcessorEditor (processorToEdit),
-      processorRef (processorToEdit),
-      dragZone (*processorToEdit.parameters.getParameter ("heat"), [this] { repaint(); }),
-      openMakerPage ([] { juce::URL (BRASKO_MAKER_URL).launchInDefaultBrowser(); })
+    : juce::AudioProcessorEditor (processorToEdit)
+    , processorRef (processorToEdit)
+    , dragZone (*processorToEdit.parameters.getParameter ("heat"), [this] { repaint(); })
+    , openMakerPage ([] { juce::URL (BRASKO_MAKER_URL).launchInDefaultBrowser(); })
 {
     typeface = juce::Typeface::createSystemTypefaceFor (BinaryData::embeddedFontData,
-                                                        (size_t) BinaryData::embeddedFontDataSize);
+                                                        (size_t)BinaryData::embeddedFontDataSize);
     artwork = juce::Drawable::createFromImageData (BinaryData::embeddedArtworkData,
-                                                   (size_t) BinaryData::embeddedArtworkDataSize);
+                                                   (size_t)BinaryData::embeddedArtworkDataSize);
 
     dragZone.setTooltip (helpText);
     addAndMakeVisible (dragZone);
 
     // Read once, before the resize limits make the window briefly 288 wide.
-    const int width = juce::jlimit (minWidth, maxWidth,
-                                    (int) processorRef.parameters.state.getProperty ("uiSize", defaultWidth));
+    const int width =
+        juce::jlimit (minWidth, maxWidth, (int)processorRef.parameters.state.getProperty ("uiSize", defaultWidth));
 
     setResizable (true, true);
     setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);
@@ -44,19 +44,15 @@ KelvaneEditor::~KelvaneEditor() = default;
 
 void KelvaneEditor::resized()
 {
-    const float s = (float) getWidth() / designWidth;
+    const float s = (float)getWidth() / designWidth;
     const auto toScaledBounds = [s] (juce::Rectangle<float> r)
-    {
-        return r.transformedBy (juce::AffineTransform::scale (s)).toNearestInt();
-    };
+    { return r.transformedBy (juce::AffineTransform::scale (s)).toNearestInt(); };
 
     if (artwork != nullptr && getWidth() > 0 && getHeight() > 0)
     {
         artworkBounds = toScaledBounds (artworkArea);
-        artworkCache = juce::Image (juce::Image::ARGB,
-                                    juce::jmax (1, artworkBounds.getWidth()),
-                                    juce::jmax (1, artworkBounds.getHeight()),
-                                    true);
+        artworkCache = juce::Image (juce::Image::ARGB, juce::jmax (1, artworkBounds.getWidth()),
+                                    juce::jmax (1, artworkBounds.getHeight()), true);
         juce::Graphics g (artworkCache);
         artwork->drawWithin (g, artworkCache.getBounds().toFloat(), juce::RectanglePlacement::centred, 1.0f);
     }

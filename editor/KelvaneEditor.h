@@ -17,8 +17,7 @@
 //
 // The state members are public: the drawing layers read them and the tests
 // drive them directly.
-class KelvaneEditor final : public juce::AudioProcessorEditor,
-                            public juce::Timer
+class KelvaneEditor final : public juce::AudioProcessorEditor, public juce::Timer
 {
 public:
     // Builds the window for a processor, sized from its stored "uiSize".
@@ -74,19 +73,18 @@ public:
     static constexpr int defaultWidth = 384;
 
     // Design rectangles of the layout and the hit tests.
-    static inline const juce::Rectangle<float> artworkArea { 236.0f, 38.0f, 72.0f, 54.0f };
-    static inline const juce::Rectangle<float> dragZoneArea { 116.0f, 170.0f, 88.0f, 78.0f };
-    static inline const juce::Rectangle<float> versionArea { 240.0f, 10.0f, 66.0f, 22.0f };
-    static inline const juce::Rectangle<float> aboutPanel { 30.0f, 66.0f, 260.0f, 156.0f };
-    static inline const juce::Rectangle<float> linkArea { 30.0f, 168.0f, 260.0f, 16.0f };
+    static inline const juce::Rectangle<float> artworkArea{ 236.0f, 38.0f, 72.0f, 54.0f };
+    static inline const juce::Rectangle<float> dragZoneArea{ 116.0f, 170.0f, 88.0f, 78.0f };
+    static inline const juce::Rectangle<float> versionArea{ 240.0f, 10.0f, 66.0f, 22.0f };
+    static inline const juce::Rectangle<float> aboutPanel{ 30.0f, 66.0f, 260.0f, 156.0f };
+    static inline const juce::Rectangle<float> linkArea{ 30.0f, 168.0f, 260.0f, 16.0f };
 
     // The drag control's tooltip.
-    static constexpr const char* helpText =
-        "Heat: one knob for tube saturation (Warmth) and bus compression (Glue). "
-        "Drag up to brask harder, Shift for fine, double-click to reset.";
+    static constexpr const char* helpText = "Heat: one knob for tube saturation (Warmth) and bus compression (Glue). "
+                                            "Drag up to brask harder, Shift for fine, double-click to reset.";
 
     KelvaneProcessor& processorRef;
-    juce::TooltipWindow tooltipWindow { this, 700 };
+    juce::TooltipWindow tooltipWindow{ this, 700 };
     ParamDragZone dragZone;
     juce::Typeface::Ptr typeface;
     std::unique_ptr<juce::Drawable> artwork;
@@ -102,7 +100,7 @@ public:
     float sparkAccumulator = 0.0f;
     std::vector<SmokePuff> smokePuffs;
     std::vector<Spark> sparks;
-    juce::Random rng { 1234 };
+    juce::Random rng{ 1234 };
 
     bool aboutVisible = false;
     bool linkHovered = false;

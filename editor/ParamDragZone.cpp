@@ -1,15 +1,21 @@
 #include "editor/ParamDragZone.h"
 
 ParamDragZone::ParamDragZone (juce::RangedAudioParameter& parameter, std::function<void()> onChangeCallback)
-    : param (parameter),
-      onChange (std::move (onChangeCallback)),
-      attachment (parameter, [this] (float newRawValue) { parameterChangedCallback (newRawValue); }, nullptr)
+    : param (parameter)
+    , onChange (std::move (onChangeCallback))
+    , attachment (
+          parameter, [this] (float newRawValue) { parameterChangedCallback (newRawValue); }, nullptr)
 {
     setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
     attachment.sendInitialUpdate();
 }
 
-ParamDragZone::~ParamDragZone() = default;
+ParamDragZone::~ParamDragZone()
+{
+    // A window closed in the middle of a drag must not leave the host's gesture open.
+    if (dragging)
+        attachment.endGesture();
+}
 
 void ParamDragZone::parameterChangedCallback (float)
 {
@@ -49,7 +55,7 @@ void ParamDragZone::mouseDrag (const juce::MouseEvent& e)
     // Whole pixels from the press point, upwards positive; halves go to the even neighbour.
     const int distance = -e.getDistanceFromDragStartY();
 
-    const float n = juce::jlimit (0.0f, 1.0f, (float) distance / divisor + dragStartNormalised);
+    const float n = juce::jlimit (0.0f, 1.0f, (float)distance / divisor + dragStartNormalised);
     attachment.setValueAsPartOfGesture (param.convertFrom0to1 (n));
 }
 

@@ -8,8 +8,7 @@
 // An invisible control laid over the drawn knob: vertical drags, the wheel and
 // double-click edit one parameter as host gestures. It paints nothing; the
 // editor draws the knob from `hovered`, `dragging` and `param`.
-class ParamDragZone final : public juce::Component,
-                            public juce::SettableTooltipClient
+class ParamDragZone final : public juce::Component, public juce::SettableTooltipClient
 {
 public:
     // Binds the control to a parameter; onChange runs on hover changes, every

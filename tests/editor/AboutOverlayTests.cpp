@@ -6,32 +6,26 @@ using namespace editor_test;
 
 namespace
 {
-    // An editor at a given width whose link only counts launches.
-    struct OverlayFixture : ProcessorFixture
+// An editor at a given width whose link only counts launches.
+struct OverlayFixture : ProcessorFixture
+{
+    explicit OverlayFixture (int width = 320)
     {
-        explicit OverlayFixture (int width = 320)
-        {
-            editor.setSize (width, juce::roundToInt (width * 300.0 / 320.0));
-            editor.setVisible (true); // as a host shows it, so hit tests see it
-            editor.openMakerPage = [this] { ++launches; };
-        }
+        editor.setSize (width, juce::roundToInt (width * 300.0 / 320.0));
+        editor.setVisible (true); // as a host shows it, so hit tests see it
+        editor.openMakerPage = [this] { ++launches; };
+    }
 
-        void pressAt (float x, float y, int clicks = 1) { editor.mouseDown (designEvent (editor, x, y, clicks)); }
-        void moveTo (float x, float y) { editor.mouseMove (designEvent (editor, x, y)); }
-        void pressAtPixel (float x, float y)
-        {
-            editor.mouseDown (mouseEvent (editor, { x, y }, { x, y }));
-        }
+    void pressAt (float x, float y, int clicks = 1) { editor.mouseDown (designEvent (editor, x, y, clicks)); }
+    void moveTo (float x, float y) { editor.mouseMove (designEvent (editor, x, y)); }
+    void pressAtPixel (float x, float y) { editor.mouseDown (mouseEvent (editor, { x, y }, { x, y })); }
 
-        bool cursorIsHand()
-        {
-            return editor.getMouseCursor() == juce::MouseCursor (juce::MouseCursor::PointingHandCursor);
-        }
+    bool cursorIsHand() { return editor.getMouseCursor() == juce::MouseCursor (juce::MouseCursor::PointingHandCursor); }
 
-        KelvaneEditor editor { processor };
-        int launches = 0;
-    };
-}
+    KelvaneEditor editor{ processor };
+    int launches = 0;
+};
+} // namespace
 
 TEST (AboutOverlay, StateTable)
 {
@@ -80,7 +74,7 @@ TEST (AboutOverlay, StateTable)
             EXPECT_EQ (clickFlags (f.editor.dragZone), std::make_pair (true, true));
         else
             EXPECT_TRUE (clickFlags (f.editor.dragZone).first);
-        if (! c.endOpen)
+        if (!c.endOpen)
         {
             EXPECT_FALSE (f.editor.linkHovered);
         }
@@ -107,10 +101,14 @@ TEST (AboutOverlay, DoubleClicksOnLinkAndLabel)
 
 TEST (AboutOverlay, HitTestEdgesAtWidth320)
 {
-    struct PressCase { float x, y; bool opens; };
-    for (const auto& c : { PressCase { 240.0f, 10.0f, true }, PressCase { 305.99f, 31.99f, true },
-                           PressCase { 306.0f, 20.0f, false }, PressCase { 250.0f, 32.0f, false },
-                           PressCase { 239.99f, 20.0f, false }, PressCase { 250.0f, 9.99f, false } })
+    struct PressCase
+    {
+        float x, y;
+        bool opens;
+    };
+    for (const auto& c :
+         { PressCase{ 240.0f, 10.0f, true }, PressCase{ 305.99f, 31.99f, true }, PressCase{ 306.0f, 20.0f, false },
+           PressCase{ 250.0f, 32.0f, false }, PressCase{ 239.99f, 20.0f, false }, PressCase{ 250.0f, 9.99f, false } })
     {
         SCOPED_TRACE (juce::String (c.x) + ", " + juce::String (c.y));
         OverlayFixture f;
@@ -118,10 +116,14 @@ TEST (AboutOverlay, HitTestEdgesAtWidth320)
         EXPECT_EQ (f.editor.aboutVisible, c.opens);
     }
 
-    struct MoveCase { float x, y; bool overLink; };
-    for (const auto& c : { MoveCase { 30.0f, 168.0f, true }, MoveCase { 289.99f, 183.99f, true },
-                           MoveCase { 290.0f, 170.0f, false }, MoveCase { 100.0f, 184.0f, false },
-                           MoveCase { 29.99f, 170.0f, false }, MoveCase { 100.0f, 167.99f, false } })
+    struct MoveCase
+    {
+        float x, y;
+        bool overLink;
+    };
+    for (const auto& c :
+         { MoveCase{ 30.0f, 168.0f, true }, MoveCase{ 289.99f, 183.99f, true }, MoveCase{ 290.0f, 170.0f, false },
+           MoveCase{ 100.0f, 184.0f, false }, MoveCase{ 29.99f, 170.0f, false }, MoveCase{ 100.0f, 167.99f, false } })
     {
         SCOPED_TRACE (juce::String (c.x) + ", " + juce::String (c.y));
         OverlayFixture f;
@@ -134,10 +136,13 @@ TEST (AboutOverlay, HitTestEdgesAtWidth320)
 
 TEST (AboutOverlay, VersionTargetInPixelsAtWidth640)
 {
-    struct Case { float x, y; bool opens; };
-    for (const auto& c : { Case { 480.0f, 20.0f, true }, Case { 611.9f, 63.9f, true },
-                           Case { 479.9f, 40.0f, false }, Case { 612.0f, 40.0f, false },
-                           Case { 500.0f, 19.9f, false }, Case { 500.0f, 64.0f, false } })
+    struct Case
+    {
+        float x, y;
+        bool opens;
+    };
+    for (const auto& c : { Case{ 480.0f, 20.0f, true }, Case{ 611.9f, 63.9f, true }, Case{ 479.9f, 40.0f, false },
+                           Case{ 612.0f, 40.0f, false }, Case{ 500.0f, 19.9f, false }, Case{ 500.0f, 64.0f, false } })
     {
         SCOPED_TRACE (juce::String (c.x) + ", " + juce::String (c.y));
         OverlayFixture f (640);
@@ -178,7 +183,7 @@ TEST (AboutOverlay, DragZoneIsUnreachableWhileOpen)
 
     // A press over the knob now reaches the editor, closes the overlay and leaves "heat" alone.
     GestureCounter counter (f.heat);
-    f.pressAtPixel ((float) knob.x, (float) knob.y);
+    f.pressAtPixel ((float)knob.x, (float)knob.y);
     EXPECT_FALSE (f.editor.aboutVisible);
     EXPECT_EQ (counter.begins, 0);
     EXPECT_EQ (f.editor.getComponentAt (knob), &f.editor.dragZone);

@@ -6,35 +6,32 @@ using namespace editor_test;
 
 namespace
 {
-    constexpr float dt = 1.0f / 60.0f;
+constexpr float dt = 1.0f / 60.0f;
 
-    struct AnimationFixture : ProcessorFixture
+struct AnimationFixture : ProcessorFixture
+{
+    void setReduction (float db) { processor.dsp.meterReductionDb.store (db); }
+
+    void steps (int n)
     {
-        void setReduction (float db) { processor.dsp.meterReductionDb.store (db); }
+        for (int i = 0; i < n; ++i)
+            editor.advanceAnimation (dt);
+    }
 
-        void steps (int n)
-        {
-            for (int i = 0; i < n; ++i)
-                editor.advanceAnimation (dt);
-        }
-
-        KelvaneEditor editor { processor };
-    };
-}
+    KelvaneEditor editor{ processor };
+};
+} // namespace
 
 TEST (Animation, EasingFunctions)
 {
-    struct Case { float x, smooth, warm, hot; };
+    struct Case
+    {
+        float x, smooth, warm, hot;
+    };
     const Case cases[] = {
-        { -1.0f, 0.0f, 0.0f, 0.0f },
-        { 0.0f, 0.0f, 0.0f, 0.0f },
-        { 0.25f, 0.15625f, 0.0f, 0.0f },
-        { 0.5f, 0.5f, 0.0f, 0.0f },
-        { 0.55f, 0.57475f, 0.0f, 0.0f },
-        { 0.775f, 0.87090625f, 0.5f, 0.0f },
-        { 0.8f, 0.896f, 0.5829904f, 0.0f },
-        { 0.9f, 0.972f, 0.8737997f, 0.5f },
-        { 1.0f, 1.0f, 1.0f, 1.0f },
+        { -1.0f, 0.0f, 0.0f, 0.0f },        { 0.0f, 0.0f, 0.0f, 0.0f },         { 0.25f, 0.15625f, 0.0f, 0.0f },
+        { 0.5f, 0.5f, 0.0f, 0.0f },         { 0.55f, 0.57475f, 0.0f, 0.0f },    { 0.775f, 0.87090625f, 0.5f, 0.0f },
+        { 0.8f, 0.896f, 0.5829904f, 0.0f }, { 0.9f, 0.972f, 0.8737997f, 0.5f }, { 1.0f, 1.0f, 1.0f, 1.0f },
         { 2.0f, 1.0f, 1.0f, 1.0f },
     };
 
@@ -49,9 +46,12 @@ TEST (Animation, EasingFunctions)
 
 TEST (Animation, SpringSettlesOnTheGainReduction)
 {
-    struct Case { float reductionDb, target; };
-    for (const auto& c : { Case { -1.0f, 0.0f }, Case { 0.0f, 0.0f }, Case { 1.5f, 13.0f },
-                           Case { 3.0f, 26.0f }, Case { 5.0f, 26.0f } })
+    struct Case
+    {
+        float reductionDb, target;
+    };
+    for (const auto& c :
+         { Case{ -1.0f, 0.0f }, Case{ 0.0f, 0.0f }, Case{ 1.5f, 13.0f }, Case{ 3.0f, 26.0f }, Case{ 5.0f, 26.0f } })
     {
         SCOPED_TRACE (c.reductionDb);
         AnimationFixture f;
@@ -63,8 +63,11 @@ TEST (Animation, SpringSettlesOnTheGainReduction)
 
 TEST (Animation, SpringOvershootsOnTheSixthStep)
 {
-    struct Case { float startPos, reductionDb, extreme; };
-    for (const auto& c : { Case { 0.0f, 3.0f, 36.6f }, Case { 26.0f, 0.0f, -10.6f } })
+    struct Case
+    {
+        float startPos, reductionDb, extreme;
+    };
+    for (const auto& c : { Case{ 0.0f, 3.0f, 36.6f }, Case{ 26.0f, 0.0f, -10.6f } })
     {
         SCOPED_TRACE (c.startPos);
         AnimationFixture f;
@@ -107,7 +110,7 @@ TEST (Animation, FirstBlinkOnStep181ForSevenSteps)
 
     EXPECT_NEAR (left[0], 0.11333333f, 1e-6f);
     for (int i = 0; i < 7; ++i)
-        EXPECT_GT (left[(size_t) i], 0.0f) << "step " << 181 + i;
+        EXPECT_GT (left[(size_t)i], 0.0f) << "step " << 181 + i;
     EXPECT_EQ (left[7], 0.0f);
 }
 
@@ -179,12 +182,12 @@ TEST (Animation, ParticleThresholdsAndCarriedFractions)
 TEST (Animation, ParticlesMoveAgeAndDie)
 {
     AnimationFixture f;
-    f.editor.smokePuffs = { SmokePuff { 100.0f, 50.0f, 6.0f, 0.0f, 2.0f, 0.0f, 0.0f },
-                            SmokePuff { 100.0f, 50.0f, 6.0f, 0.0f, 2.0f, 1.0f, 0.0f },
-                            SmokePuff { 100.0f, -29.6f, 6.0f, 0.0f, 2.0f, 0.0f, 0.0f },     // rises past -30
-                            SmokePuff { 100.0f, 50.0f, 6.0f, 1.99f, 2.0f, 0.0f, 0.0f } };   // reaches its life
-    f.editor.sparks = { Spark { 150.0f, 122.0f, 60.0f, -120.0f, 0.0f, 0.5f },
-                        Spark { 150.0f, 122.0f, 0.0f, -100.0f, 0.49f, 0.5f } };              // reaches its life
+    f.editor.smokePuffs = { SmokePuff{ 100.0f, 50.0f, 6.0f, 0.0f, 2.0f, 0.0f, 0.0f },
+                            SmokePuff{ 100.0f, 50.0f, 6.0f, 0.0f, 2.0f, 1.0f, 0.0f },
+                            SmokePuff{ 100.0f, -29.6f, 6.0f, 0.0f, 2.0f, 0.0f, 0.0f },   // rises past -30
+                            SmokePuff{ 100.0f, 50.0f, 6.0f, 1.99f, 2.0f, 0.0f, 0.0f } }; // reaches its life
+    f.editor.sparks = { Spark{ 150.0f, 122.0f, 60.0f, -120.0f, 0.0f, 0.5f },
+                        Spark{ 150.0f, 122.0f, 0.0f, -100.0f, 0.49f, 0.5f } }; // reaches its life
     f.steps (1);
 
     ASSERT_EQ (f.editor.smokePuffs.size(), 2u);
@@ -197,7 +200,7 @@ TEST (Animation, ParticlesMoveAgeAndDie)
     ASSERT_EQ (f.editor.sparks.size(), 1u);
     const auto& s = f.editor.sparks[0];
     EXPECT_NEAR (s.x, 150.0f + 60.0f * dt, 1e-4f);
-    EXPECT_NEAR (s.y, 122.0f - 120.0f * dt, 1e-4f);   // moved with the velocity before gravity
+    EXPECT_NEAR (s.y, 122.0f - 120.0f * dt, 1e-4f); // moved with the velocity before gravity
     EXPECT_NEAR (s.vy, -120.0f + 420.0f * dt, 1e-4f);
 
     // Nothing that paint sees has outlived its life.
@@ -216,9 +219,9 @@ TEST (Animation, CapsEraseTheOldest)
 {
     AnimationFixture f;
     for (int i = 0; i < 170; ++i)
-        f.editor.smokePuffs.push_back ({ (float) i, 100.0f, 5.0f, 0.0f, 100.0f, 0.0f, 0.0f });
+        f.editor.smokePuffs.push_back ({ (float)i, 100.0f, 5.0f, 0.0f, 100.0f, 0.0f, 0.0f });
     for (int i = 0; i < 130; ++i)
-        f.editor.sparks.push_back ({ (float) i, 100.0f, 0.0f, 0.0f, 0.0f, 100.0f });
+        f.editor.sparks.push_back ({ (float)i, 100.0f, 0.0f, 0.0f, 0.0f, 100.0f });
 
     f.steps (1);
 

@@ -10,16 +10,18 @@ using namespace editor_test;
 
 namespace
 {
-    struct SizeCase
-    {
-        const char* name;
-        juce::var uiSize; // void: not stored
-        int width;
-        int height;
-    };
+struct SizeCase
+{
+    const char* name;
+    juce::var uiSize; // void: not stored
+    int width;
+    int height;
+};
 
-    class EditorOpeningSize : public ::testing::TestWithParam<SizeCase> {};
-}
+class EditorOpeningSize : public ::testing::TestWithParam<SizeCase>
+{
+};
+} // namespace
 
 TEST_P (EditorOpeningSize, OpensAtStoredWidthAndStoresItBack)
 {
@@ -36,20 +38,18 @@ TEST_P (EditorOpeningSize, OpensAtStoredWidthAndStoresItBack)
 
     EXPECT_EQ (editor.getWidth(), c.width);
     EXPECT_EQ (editor.getHeight(), c.height);
-    EXPECT_EQ ((int) state.getProperty ("uiSize"), c.width);
+    EXPECT_EQ ((int)state.getProperty ("uiSize"), c.width);
 }
 
 INSTANTIATE_TEST_SUITE_P (UiSizeTable, EditorOpeningSize,
-    ::testing::Values (SizeCase { "absent", juce::var(), 384, 360 },
-                       SizeCase { "w500", 500, 500, 469 },
-                       SizeCase { "w312", 312, 312, 292 },
-                       SizeCase { "w296", 296, 296, 278 },
-                       SizeCase { "w100", 100, 288, 270 },
-                       SizeCase { "w2000", 2000, 768, 720 },
-                       SizeCase { "text500", "500", 500, 469 },
-                       SizeCase { "float500_9", 500.9, 500, 469 },
-                       SizeCase { "abc", "abc", 288, 270 }),
-    [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
+                          ::testing::Values (SizeCase{ "absent", juce::var(), 384, 360 },
+                                             SizeCase{ "w500", 500, 500, 469 }, SizeCase{ "w312", 312, 312, 292 },
+                                             SizeCase{ "w296", 296, 296, 278 }, SizeCase{ "w100", 100, 288, 270 },
+                                             SizeCase{ "w2000", 2000, 768, 720 },
+                                             SizeCase{ "text500", "500", 500, 469 },
+                                             SizeCase{ "float500_9", 500.9, 500, 469 },
+                                             SizeCase{ "abc", "abc", 288, 270 }),
+                          [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
 
 TEST (EditorWindow, LayoutFollowsTheWidth)
 {
@@ -80,7 +80,7 @@ TEST (EditorWindow, LayoutFollowsTheWidth)
         EXPECT_EQ (editor.artworkCache.getBounds(), c.artwork.withZeroOrigin());
         EXPECT_EQ (editor.dragZone.getBounds(), c.dragZone);
         EXPECT_FLOAT_EQ (editor.dragZone.pixelsPerFullRange, c.pixelsPerFullRange);
-        EXPECT_EQ ((int) f.processor.parameters.state.getProperty ("uiSize"), c.width);
+        EXPECT_EQ ((int)f.processor.parameters.state.getProperty ("uiSize"), c.width);
     }
 }
 
@@ -166,7 +166,9 @@ TEST (EditorWindow, HostAndGripResizesKeepAspectAndLimits)
     EXPECT_EQ (constrainer->getMaximumHeight(), 720);
 
     // Requests from a host or the corner grip: too large, too small, off-aspect.
-    const juce::Rectangle<int> requests[] = { { 0, 0, 2000, 2000 }, { 0, 0, 100, 50 }, { 0, 0, 600, 300 }, { 0, 0, 500, 900 } };
+    const juce::Rectangle<int> requests[] = {
+        { 0, 0, 2000, 2000 }, { 0, 0, 100, 50 }, { 0, 0, 600, 300 }, { 0, 0, 500, 900 }
+    };
 
     for (const auto& request : requests)
     {
@@ -197,7 +199,7 @@ TEST (EditorWindow, ReopeningRestoresTheLastWidth)
     f.processor.getStateInformation (blob);
 
     ProcessorFixture restored;
-    restored.processor.setStateInformation (blob.getData(), (int) blob.getSize());
+    restored.processor.setStateInformation (blob.getData(), (int)blob.getSize());
     KelvaneEditor editor (restored.processor);
     EXPECT_EQ (editor.getWidth(), 512);
 }
@@ -209,21 +211,22 @@ TEST (EditorWindow, OpenAndCloseRepeatedlyWhileAudioRuns)
     f.processor.prepareToPlay (48000.0, 256);
     f.setHeat (100.0f);
 
-    std::atomic<bool> running { true };
-    std::thread audio ([&]
-    {
-        juce::AudioBuffer<float> buffer (2, 256);
-        juce::MidiBuffer midi;
-        while (running.load())
+    std::atomic<bool> running{ true };
+    std::thread audio (
+        [&]
         {
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < 256; ++i)
-                    buffer.setSample (ch, i, 0.5f * std::sin ((float) i * 0.05f));
-            const juce::ScopedLock lock (f.processor.getCallbackLock());
-            f.processor.processBlock (buffer, midi);
-            f.processor.dsp.meterReductionDb.store (buffer.getSample (0, 7) * 4.0f, std::memory_order_relaxed);
-        }
-    });
+            juce::AudioBuffer<float> buffer (2, 256);
+            juce::MidiBuffer midi;
+            while (running.load())
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < 256; ++i)
+                        buffer.setSample (ch, i, 0.5f * std::sin ((float)i * 0.05f));
+                const juce::ScopedLock lock (f.processor.getCallbackLock());
+                f.processor.processBlock (buffer, midi);
+                f.processor.dsp.meterReductionDb.store (buffer.getSample (0, 7) * 4.0f, std::memory_order_relaxed);
+            }
+        });
 
     juce::Image image (juce::Image::ARGB, 384, 360, true, juce::SoftwareImageType());
 
@@ -248,16 +251,16 @@ TEST (EditorWindow, OpenAndCloseRepeatedlyWhileAudioRuns)
 TEST (EditorAssets, ArtworkIsAWhiteGreyAlphaPng)
 {
     const auto* data = reinterpret_cast<const juce::uint8*> (BinaryData::embeddedArtworkData);
-    const auto size = (size_t) BinaryData::embeddedArtworkDataSize;
+    const auto size = (size_t)BinaryData::embeddedArtworkDataSize;
     ASSERT_GT (size, 33u);
 
-    const auto be32 = [data] (size_t at) { return (juce::uint32) juce::ByteOrder::bigEndianInt (data + at); };
+    const auto be32 = [data] (size_t at) { return (juce::uint32)juce::ByteOrder::bigEndianInt (data + at); };
     ASSERT_EQ (juce::String::fromUTF8 (reinterpret_cast<const char*> (data) + 12, 4), "IHDR");
     EXPECT_EQ (be32 (16), 700u);
     EXPECT_EQ (be32 (20), 527u);
-    EXPECT_EQ (data[24], 8);  // bit depth
-    EXPECT_EQ (data[25], 4);  // grey with alpha
-    EXPECT_EQ (data[28], 0);  // not interlaced
+    EXPECT_EQ (data[24], 8); // bit depth
+    EXPECT_EQ (data[25], 4); // grey with alpha
+    EXPECT_EQ (data[28], 0); // not interlaced
 
     // Gather the compressed pixel stream and check every grey sample is white.
     juce::MemoryBlock compressed;
@@ -299,7 +302,7 @@ TEST (EditorAssets, FontIsTheEmbeddedFredokaSemiBold)
 {
     EXPECT_EQ (BinaryData::embeddedFontDataSize, 49900);
     auto typeface = juce::Typeface::createSystemTypefaceFor (BinaryData::embeddedFontData,
-                                                             (size_t) BinaryData::embeddedFontDataSize);
+                                                             (size_t)BinaryData::embeddedFontDataSize);
     ASSERT_NE (typeface, nullptr);
     EXPECT_EQ (typeface->getName(), "Fredoka");
     EXPECT_TRUE (typeface->getStyle().containsIgnoreCase ("SemiBold"));

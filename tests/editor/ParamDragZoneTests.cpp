@@ -6,36 +6,33 @@ using namespace editor_test;
 
 namespace
 {
-    // A drag control on "heat" at scale 1 (200 pixels for the whole range).
-    struct DragFixture : ProcessorFixture
+// A drag control on "heat" at scale 1 (200 pixels for the whole range).
+struct DragFixture : ProcessorFixture
+{
+    DragFixture() { zone.setBounds (0, 0, 88, 78); }
+
+    juce::MouseEvent at (float dy, bool shift = false, int clicks = 1)
     {
-        DragFixture()
-        {
-            zone.setBounds (0, 0, 88, 78);
-        }
-
-        juce::MouseEvent at (float dy, bool shift = false, int clicks = 1)
-        {
-            const auto mods = shift ? juce::ModifierKeys (juce::ModifierKeys::shiftModifier) : juce::ModifierKeys();
-            return mouseEvent (zone, { press.x, press.y + dy }, press, mods, clicks);
-        }
-
-        int changes = 0;
-        ParamDragZone zone { heat, [this] { ++changes; } };
-        const juce::Point<float> press { 40.0f, 40.0f };
-    };
-
-    juce::MouseWheelDetails wheel (float dx, float dy, bool reversed)
-    {
-        juce::MouseWheelDetails w;
-        w.deltaX = dx;
-        w.deltaY = dy;
-        w.isReversed = reversed;
-        w.isSmooth = false;
-        w.isInertial = false;
-        return w;
+        const auto mods = shift ? juce::ModifierKeys (juce::ModifierKeys::shiftModifier) : juce::ModifierKeys();
+        return mouseEvent (zone, { press.x, press.y + dy }, press, mods, clicks);
     }
+
+    int changes = 0;
+    ParamDragZone zone{ heat, [this] { ++changes; } };
+    const juce::Point<float> press{ 40.0f, 40.0f };
+};
+
+juce::MouseWheelDetails wheel (float dx, float dy, bool reversed)
+{
+    juce::MouseWheelDetails w;
+    w.deltaX = dx;
+    w.deltaY = dy;
+    w.isReversed = reversed;
+    w.isSmooth = false;
+    w.isInertial = false;
+    return w;
 }
+} // namespace
 
 TEST (ParamDragZone, ConstructionReportsOnceAndShowsUpDownCursor)
 {
@@ -56,7 +53,7 @@ TEST (ParamDragZone, DragSequencesMeasureFromThePressPoint)
 {
     struct Step
     {
-        float dy;      // pixels from the press point, negative is up
+        float dy; // pixels from the press point, negative is up
         bool shift;
         float expectedHeat;
     };
@@ -69,12 +66,28 @@ TEST (ParamDragZone, DragSequencesMeasureFromThePressPoint)
     };
 
     const Sequence sequences[] = {
-        { "full sweep and retrace", 0.0f, { { -200.0f, false, 100.0f }, { -300.0f, false, 100.0f }, { -100.0f, false, 50.0f },
-                                            { 0.0f, false, 0.0f }, { 80.0f, false, 0.0f }, { -2.0f, false, 1.0f } } },
-        { "shift rescales the whole distance", 20.0f, { { -100.0f, false, 70.0f }, { -100.0f, true, 30.0f },
-                                                        { -100.0f, false, 70.0f }, { -1000.0f, true, 100.0f } } },
-        { "half pixels round to even", 0.0f, { { -0.5f, false, 0.0f }, { -1.5f, false, 1.0f }, { -2.5f, false, 1.0f },
-                                               { -3.5f, false, 2.0f }, { -0.4f, false, 0.0f }, { -0.6f, false, 0.5f } } },
+        { "full sweep and retrace",
+          0.0f,
+          { { -200.0f, false, 100.0f },
+            { -300.0f, false, 100.0f },
+            { -100.0f, false, 50.0f },
+            { 0.0f, false, 0.0f },
+            { 80.0f, false, 0.0f },
+            { -2.0f, false, 1.0f } } },
+        { "shift rescales the whole distance",
+          20.0f,
+          { { -100.0f, false, 70.0f },
+            { -100.0f, true, 30.0f },
+            { -100.0f, false, 70.0f },
+            { -1000.0f, true, 100.0f } } },
+        { "half pixels round to even",
+          0.0f,
+          { { -0.5f, false, 0.0f },
+            { -1.5f, false, 1.0f },
+            { -2.5f, false, 1.0f },
+            { -3.5f, false, 2.0f },
+            { -0.4f, false, 0.0f },
+            { -0.6f, false, 0.5f } } },
         { "shift fine steps", 50.0f, { { -1.0f, true, 50.1f }, { 10.0f, true, 49.0f } } },
     };
 
@@ -189,7 +202,7 @@ TEST (ParamDragZone, DoubleClickResetsAsOneCompleteGesture)
         int gestures; // two presses plus the reset when it sends
     };
 
-    for (const auto& c : { ResetCase { 40.0f, 1, 3 }, ResetCase { 0.0f, 0, 2 } })
+    for (const auto& c : { ResetCase{ 40.0f, 1, 3 }, ResetCase{ 0.0f, 0, 2 } })
     {
         SCOPED_TRACE (c.startHeat);
         DragFixture f;
@@ -241,10 +254,27 @@ TEST (ParamDragZone, EmptyCallbackIsSkipped)
     ProcessorFixture f;
     ParamDragZone zone (f.heat, nullptr);
     zone.setBounds (0, 0, 50, 50);
-    const juce::Point<float> p { 10.0f, 10.0f };
+    const juce::Point<float> p{ 10.0f, 10.0f };
     zone.mouseEnter (mouseEvent (zone, p, p));
     zone.mouseDown (mouseEvent (zone, p, p));
     zone.mouseDrag (mouseEvent (zone, p.translated (0.0f, -20.0f), p));
     zone.mouseUp (mouseEvent (zone, p.translated (0.0f, -20.0f), p));
     EXPECT_NEAR (f.heatRaw(), 10.0f, 1e-3f);
+}
+
+TEST (ParamDragZone, ClosingMidDragEndsTheGesture)
+{
+    ProcessorFixture f;
+    GestureCounter counter (f.heat);
+    {
+        ParamDragZone zone (f.heat, nullptr);
+        zone.setBounds (0, 0, 50, 50);
+        const juce::Point<float> p{ 10.0f, 10.0f };
+        zone.mouseDown (mouseEvent (zone, p, p));
+        zone.mouseDrag (mouseEvent (zone, p.translated (0.0f, -20.0f), p));
+        EXPECT_TRUE (counter.open);
+    }
+    EXPECT_EQ (counter.begins, 1);
+    EXPECT_EQ (counter.ends, 1);
+    EXPECT_FALSE (counter.open);
 }
