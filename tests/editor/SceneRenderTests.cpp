@@ -113,8 +113,12 @@ TEST (SceneRender, LeverFollowsTheSpring)
         const auto scene = renderAtHeat (f, 0.0f, c.springPos);
         EXPECT_EQ (f.at (scene.image, 292.0f, c.handleTop + 7.0f), handle);
         for (const float other : { 144.0f, 180.0f, 216.0f })
+        {
             if (other != c.handleTop)
+            {
                 EXPECT_NE (f.at (scene.image, 292.0f, other + 7.0f), handle) << "handle also at " << other;
+            }
+        }
     }
 }
 
