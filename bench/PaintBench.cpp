@@ -25,7 +25,7 @@ void fillParticles (KelvaneEditor& editor)
     for (size_t i = 0; i < maxPuffs; ++i)
     {
         const auto life = 1.6f + random.nextFloat();
-        const auto age = life * (float) i / (float) maxPuffs;
+        const auto age = life * (float)i / (float)maxPuffs;
         const auto slot = random.nextBool() ? 118.0f : 202.0f;
         editor.smokePuffs.push_back ({ slot + (random.nextFloat() - 0.5f) * 60.0f, 110.0f - age * 50.0f,
                                        5.0f + age * 9.0f, age, life, random.nextFloat(), random.nextFloat() * 6.28f });
@@ -34,7 +34,7 @@ void fillParticles (KelvaneEditor& editor)
     for (size_t i = 0; i < maxSparks; ++i)
     {
         const auto life = 0.35f + random.nextFloat() * 0.35f;
-        const auto age = life * (float) i / (float) maxSparks;
+        const auto age = life * (float)i / (float)maxSparks;
         const auto slot = random.nextBool() ? 118.0f : 202.0f;
         editor.sparks.push_back ({ slot + (random.nextFloat() - 0.5f) * 90.0f, 122.0f - random.nextFloat() * 100.0f,
                                    (random.nextFloat() - 0.5f) * 140.0f, -90.0f - random.nextFloat() * 120.0f, age,
@@ -53,14 +53,14 @@ struct Scene
 
         editor = std::make_unique<KelvaneEditor> (processor);
         editor->stopTimer();
-        editor->setSize (width, juce::roundToInt ((double) width * 300.0 / 320.0));
+        editor->setSize (width, juce::roundToInt ((double)width * 300.0 / 320.0));
 
         for (int i = 0; i < 200; ++i)
             editor->advanceAnimation (1.0f / 60.0f);
         fillParticles (*editor);
 
-        image = juce::Image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true,
-                             juce::SoftwareImageType());
+        image =
+            juce::Image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true, juce::SoftwareImageType());
     }
 
     KelvaneProcessor processor;
@@ -71,7 +71,7 @@ struct Scene
 // Arguments: window width in pixels, raw heat in %.
 void paintScene (benchmark::State& state)
 {
-    Scene scene ((int) state.range (0), (float) state.range (1));
+    Scene scene ((int)state.range (0), (float)state.range (1));
 
     for (auto _ : state)
     {
@@ -80,8 +80,8 @@ void paintScene (benchmark::State& state)
         benchmark::DoNotOptimize (scene.image.getPixelAt (0, 0));
     }
 
-    state.SetLabel (std::to_string (scene.editor->smokePuffs.size()) + " puffs, "
-                    + std::to_string (scene.editor->sparks.size()) + " sparks");
+    state.SetLabel (std::to_string (scene.editor->smokePuffs.size()) + " puffs, " +
+                    std::to_string (scene.editor->sparks.size()) + " sparks");
 }
 
 // One layer alone, under the design scale, to show where a repaint's time goes.
@@ -89,10 +89,10 @@ void paintScene (benchmark::State& state)
 // 2 appliance, 3 sparks, 4 read-out).
 void paintLayer (benchmark::State& state)
 {
-    Scene scene ((int) state.range (0), (float) state.range (1));
+    Scene scene ((int)state.range (0), (float)state.range (1));
     const auto layer = state.range (2);
     const auto& editor = *scene.editor;
-    const auto s = (float) editor.getWidth() / KelvaneEditor::designWidth;
+    const auto s = (float)editor.getWidth() / KelvaneEditor::designWidth;
 
     for (auto _ : state)
     {
@@ -100,11 +100,21 @@ void paintLayer (benchmark::State& state)
         g.addTransform (juce::AffineTransform::scale (s));
         switch (layer)
         {
-            case 0: editor.drawBackdrop (g); break;
-            case 1: editor.drawSteamAndSmoke (g); break;
-            case 2: editor.drawAppliance (g); break;
-            case 3: editor.drawSparks (g); break;
-            default: editor.drawHeatReadout (g); break;
+            case 0:
+                editor.drawBackdrop (g);
+                break;
+            case 1:
+                editor.drawSteamAndSmoke (g);
+                break;
+            case 2:
+                editor.drawAppliance (g);
+                break;
+            case 3:
+                editor.drawSparks (g);
+                break;
+            default:
+                editor.drawHeatReadout (g);
+                break;
         }
         benchmark::DoNotOptimize (scene.image.getPixelAt (0, 0));
     }

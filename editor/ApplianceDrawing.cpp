@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-const std::array<CrackPolyline, 4> bodyCracks { {
+const std::array<CrackPolyline, 4> bodyCracks{ {
     { { { 46.0f, 150.0f }, { 58.0f, 158.0f }, { 54.0f, 168.0f }, { 66.0f, 176.0f } } },
     { { { 274.0f, 140.0f }, { 262.0f, 150.0f }, { 268.0f, 160.0f }, { 256.0f, 166.0f } } },
     { { { 96.0f, 113.0f }, { 102.0f, 124.0f }, { 94.0f, 132.0f }, { 101.0f, 140.0f } } },
@@ -77,19 +77,19 @@ juce::Colour slotGlowColour (float slotGlow)
 
 namespace
 {
-const juce::Colour darkPartColour { 0xff2b2228 };
-const juce::Colour slotColour { 0xff261c22 };
-const juce::Colour leverRodColour { 0xff3a3238 };
-const juce::Colour heatRed { 0xffff2d1a };
-const juce::Colour goldenGlow { 0xffffc23a };
-const juce::Colour crackDark { 0xff3a0804 };
-const juce::Colour crackBright { 0xffffd23a };
+const juce::Colour darkPartColour{ 0xff2b2228 };
+const juce::Colour slotColour{ 0xff261c22 };
+const juce::Colour leverRodColour{ 0xff3a3238 };
+const juce::Colour heatRed{ 0xffff2d1a };
+const juce::Colour goldenGlow{ 0xffffc23a };
+const juce::Colour crackDark{ 0xff3a0804 };
+const juce::Colour crackBright{ 0xffffd23a };
 
-const juce::Rectangle<float> leftSlot { 80.0f, 120.0f, 76.0f, 10.0f };
-const juce::Rectangle<float> rightSlot { 164.0f, 120.0f, 76.0f, 10.0f };
-const juce::Rectangle<float> leftSlotGlow { 86.0f, 123.0f, 64.0f, 3.0f };
-const juce::Rectangle<float> rightSlotGlow { 170.0f, 123.0f, 64.0f, 3.0f };
-const juce::Rectangle<int> sliceWindow { 0, 0, 320, 125 };
+const juce::Rectangle<float> leftSlot{ 80.0f, 120.0f, 76.0f, 10.0f };
+const juce::Rectangle<float> rightSlot{ 164.0f, 120.0f, 76.0f, 10.0f };
+const juce::Rectangle<float> leftSlotGlow{ 86.0f, 123.0f, 64.0f, 3.0f };
+const juce::Rectangle<float> rightSlotGlow{ 170.0f, 123.0f, 64.0f, 3.0f };
+const juce::Rectangle<int> sliceWindow{ 0, 0, 320, 125 };
 } // namespace
 
 void KelvaneEditor::drawAppliance (juce::Graphics& g) const
@@ -102,8 +102,8 @@ void KelvaneEditor::drawAppliance (juce::Graphics& g) const
     if (look.hot > 0.0f)
     {
         const auto radius = 150.0f + 12.0f * look.pulse;
-        g.setGradientFill (juce::ColourGradient (heatRed.withAlpha ((0.28f + 0.14f * look.pulse) * look.hot), 160.0f, 181.0f,
-                                                 heatRed.withAlpha (0.0f), 160.0f + radius, 181.0f, true));
+        g.setGradientFill (juce::ColourGradient (heatRed.withAlpha ((0.28f + 0.14f * look.pulse) * look.hot), 160.0f,
+                                                 181.0f, heatRed.withAlpha (0.0f), 160.0f + radius, 181.0f, true));
         g.fillEllipse (160.0f - radius, 181.0f - radius, 2.0f * radius, 2.0f * radius);
     }
 
@@ -116,7 +116,8 @@ void KelvaneEditor::drawAppliance (juce::Graphics& g) const
 
     const auto body = makeBodyPath (40.0f, 112.0f, 240.0f, 134.0f, 40.0f, 14.0f);
 
-    juce::ColourGradient chrome (juce::Colour (0xfff1f4f7), 0.0f, 112.0f, juce::Colour (0xff8f99a4), 0.0f, 250.0f, false);
+    juce::ColourGradient chrome (juce::Colour (0xfff1f4f7), 0.0f, 112.0f, juce::Colour (0xff8f99a4), 0.0f, 250.0f,
+                                 false);
     chrome.addColour (0.45, juce::Colour (0xffc9d0d8));
     chrome.addColour (0.55, juce::Colour (0xffb3bcc6));
     g.setGradientFill (chrome);
@@ -129,8 +130,8 @@ void KelvaneEditor::drawAppliance (juce::Graphics& g) const
     {
         juce::Graphics::ScopedSaveState glowScope (g);
         g.reduceClipRegion (body);
-        g.setGradientFill (juce::ColourGradient (goldenGlow.withAlpha ((0.35f + 0.25f * look.pulse) * look.hot), 160.0f, 194.8f,
-                                                 goldenGlow.withAlpha (0.0f), 280.0f, 194.8f, true));
+        g.setGradientFill (juce::ColourGradient (goldenGlow.withAlpha ((0.35f + 0.25f * look.pulse) * look.hot), 160.0f,
+                                                 194.8f, goldenGlow.withAlpha (0.0f), 280.0f, 194.8f, true));
         g.fillPath (body);
     }
 

@@ -19,14 +19,14 @@ juce::Path makeCrackPath (const CrackPolyline& crack);
 // Everything the appliance drawing derives from the heat, the clock and the spring.
 struct ApplianceLook
 {
-    float heat = 0.0f;       // h, 0..1
-    float warm = 0.0f;       // red tint and outline, from 55 % heat
-    float hot = 0.0f;        // heat glow, golden glow and shake, from 80 % heat
-    float pulse = 0.0f;      // 0..1, period 2 pi / 9 seconds
-    float sliceTop = 52.0f;  // top edge of the left slice
+    float heat = 0.0f;        // h, 0..1
+    float warm = 0.0f;        // red tint and outline, from 55 % heat
+    float hot = 0.0f;         // heat glow, golden glow and shake, from 80 % heat
+    float pulse = 0.0f;       // 0..1, period 2 pi / 9 seconds
+    float sliceTop = 52.0f;   // top edge of the left slice
     float leverTravel = 0.0f; // 0 at rest, 1 fully pushed down
-    float crack = 0.0f;      // crack strength, from 90 % heat
-    float slotGlow = 0.0f;   // alpha of the slot glow, 0..0.65
+    float crack = 0.0f;       // crack strength, from 90 % heat
+    float slotGlow = 0.0f;    // alpha of the slot glow, 0..0.65
 };
 
 // Derives the appliance's look from the heat amount h, the animation clock and the spring position.

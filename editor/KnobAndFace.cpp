@@ -8,8 +8,8 @@
 
 namespace
 {
-constexpr float knobSweep = 4.712389f;   // 270 degrees
-constexpr float knobStart = 2.3561945f;  // 135 degrees left of straight up
+constexpr float knobSweep = 4.712389f;  // 270 degrees
+constexpr float knobStart = 2.3561945f; // 135 degrees left of straight up
 constexpr float knobCentreX = 160.0f;
 constexpr float knobCentreY = 212.0f;
 } // namespace
@@ -26,7 +26,7 @@ juce::Point<float> knobPoint (float a, float r)
 
 bool isKnobTickLit (float v, int i)
 {
-    return v + 0.001f >= (float) i / 10.0f;
+    return v + 0.001f >= (float)i / 10.0f;
 }
 
 FaceMood makeFaceMood (float h)
@@ -48,14 +48,14 @@ EyeStyle chooseEyeStyle (const FaceMood& mood, float blinkLeft)
 
 bool isMouthWavy (float worry)
 {
-    return ! (worry < 0.5f);
+    return !(worry < 0.5f);
 }
 
 juce::Path makeMouthPath (float worry)
 {
     juce::Path p;
 
-    if (! isMouthWavy (worry))
+    if (!isMouthWavy (worry))
     {
         p.startNewSubPath (147.0f, 168.0f);
         p.quadraticTo (160.0f, 168.0f + 10.0f * (1.0f - worry), 173.0f, 168.0f);
@@ -65,9 +65,9 @@ juce::Path makeMouthPath (float worry)
     p.startNewSubPath (146.0f, 171.0f);
     for (int i = 1; i <= 4; ++i)
     {
-        const auto controlX = 146.0f + 7.0f * ((float) i - 0.5f);
+        const auto controlX = 146.0f + 7.0f * ((float)i - 0.5f);
         const auto controlY = (i % 2 == 1) ? 168.0f - 2.0f : 168.0f + 8.0f;
-        p.quadraticTo (controlX, controlY, 146.0f + 7.0f * (float) i, 171.0f);
+        p.quadraticTo (controlX, controlY, 146.0f + 7.0f * (float)i, 171.0f);
     }
     return p;
 }
@@ -83,7 +83,7 @@ juce::Path makeSweatDropPath (float a)
 
 int sweatDropCount (const FaceMood& mood)
 {
-    if (! (mood.worry > 0.0f))
+    if (!(mood.worry > 0.0f))
         return 0;
 
     return mood.veryHot ? 2 : 1;
@@ -91,9 +91,9 @@ int sweatDropCount (const FaceMood& mood)
 
 namespace
 {
-const juce::Colour tickLitColour { 0xffe8590c };
-const juce::Colour tickUnlitColour { 0xff59626d };
-const juce::Colour sweatColour { 0xff8fd3ff };
+const juce::Colour tickLitColour{ 0xffe8590c };
+const juce::Colour tickUnlitColour{ 0xff59626d };
+const juce::Colour sweatColour{ 0xff8fd3ff };
 
 juce::PathStrokeType faceStroke (float thickness)
 {
@@ -107,7 +107,7 @@ void KelvaneEditor::drawKnob (juce::Graphics& g) const
 
     for (int i = 0; i < 11; ++i)
     {
-        const auto centre = knobPoint ((float) i * knobSweep / 10.0f - knobStart, 29.0f);
+        const auto centre = knobPoint ((float)i * knobSweep / 10.0f - knobStart, 29.0f);
         const auto radius = (i % 5 == 0) ? 2.4f : 1.8f;
         g.setColour (isKnobTickLit (v, i) ? tickLitColour : tickUnlitColour);
         g.fillEllipse (centre.x - radius, centre.y - radius, 2.0f * radius, 2.0f * radius);
@@ -117,8 +117,8 @@ void KelvaneEditor::drawKnob (juce::Graphics& g) const
     g.fillEllipse (138.0f, 192.0f, 44.0f, 44.0f);
     g.setColour (juce::Colour (0xff2b2228));
     g.fillEllipse (138.0f, 190.0f, 44.0f, 44.0f);
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff5a5158), 160.0f, 196.0f,
-                                             juce::Colour (0xff3a3238), 160.0f, 228.0f, false));
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff5a5158), 160.0f, 196.0f, juce::Colour (0xff3a3238),
+                                             160.0f, 228.0f, false));
     g.fillEllipse (144.0f, 196.0f, 32.0f, 32.0f);
 
     const auto e = knobAngle (v);

@@ -20,7 +20,7 @@ juce::Path makeSteamWisp (float x0, float y0, float p)
     juce::Path wisp;
     wisp.startNewSubPath (x0, y0);
     for (int k = 1; k <= 3; ++k)
-        wisp.lineTo (std::sin ((float) k + p) * 3.0f + x0, y0 - (float) k * 6.0f);
+        wisp.lineTo (std::sin ((float)k + p) * 3.0f + x0, y0 - (float)k * 6.0f);
     return wisp;
 }
 
@@ -56,7 +56,8 @@ void KelvaneEditor::drawSteamAndSmoke (juce::Graphics& g) const
 
         for (const float c : { 118.0f, 202.0f })
             for (int j = -1; j <= 1; ++j)
-                g.strokePath (makeSteamWisp ((float) j * 16.0f + c, baseY, (animTime * 3.0f + (float) j) + c), wispStroke);
+                g.strokePath (makeSteamWisp ((float)j * 16.0f + c, baseY, (animTime * 3.0f + (float)j) + c),
+                              wispStroke);
     }
 
     for (const auto& puff : smokePuffs)

@@ -6,7 +6,7 @@
 namespace
 {
 constexpr float shelfTop = 250.0f;
-const juce::Rectangle<float> particleArea { 0.0f, 0.0f, 320.0f, shelfTop };
+const juce::Rectangle<float> particleArea{ 0.0f, 0.0f, 320.0f, shelfTop };
 
 // Knob centre and the radius of its hover glow.
 constexpr float knobX = 160.0f;
@@ -32,7 +32,7 @@ juce::String heatReadoutValue (const juce::String& parameterText)
 
 void KelvaneEditor::paint (juce::Graphics& g)
 {
-    const auto s = (float) getWidth() / designWidth;
+    const auto s = (float)getWidth() / designWidth;
     const auto scale = juce::AffineTransform::scale (s);
 
     {
@@ -55,8 +55,7 @@ void KelvaneEditor::paint (juce::Graphics& g)
     if (dragZone.hovered || dragZone.dragging)
     {
         g.setGradientFill (juce::ColourGradient (accentColour.withAlpha (0.2f), knobX, knobY,
-                                                 accentColour.withAlpha (0.0f), knobX + knobGlowRadius, knobY,
-                                                 true));
+                                                 accentColour.withAlpha (0.0f), knobX + knobGlowRadius, knobY, true));
         g.fillEllipse (knobX - knobGlowRadius, knobY - knobGlowRadius, 2.0f * knobGlowRadius, 2.0f * knobGlowRadius);
     }
 
@@ -82,12 +81,11 @@ void KelvaneEditor::paint (juce::Graphics& g)
 
 void KelvaneEditor::drawBackdrop (juce::Graphics& g) const
 {
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff3d1f45), 0.0f, 0.0f,
-                                             plumColour, 0.0f, shelfTop, false));
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff3d1f45), 0.0f, 0.0f, plumColour, 0.0f, shelfTop, false));
     g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, 320.0f, shelfTop));
 
     // Every grid line is a fill of its own, so crossings show twice the cream.
-    g.setColour (creamColour.withAlpha ((juce::uint8) 9));
+    g.setColour (creamColour.withAlpha ((juce::uint8)9));
     for (float y = 224.0f; y > 40.0f; y -= 26.0f)
         g.fillRect (juce::Rectangle<float> (0.0f, y, 320.0f, 1.0f));
     for (float x = 4.0f; x < 320.0f; x += 26.0f)
@@ -98,15 +96,15 @@ void KelvaneEditor::drawBackdrop (juce::Graphics& g) const
     g.setColour (shelfColour.brighter (0.25f));
     g.fillRect (juce::Rectangle<float> (0.0f, shelfTop, 320.0f, 1.5f));
 
-    g.setGradientFill (juce::ColourGradient (counterColour, 0.0f, 258.0f,
-                                             counterColour.darker (0.35f), 0.0f, 300.0f, false));
+    g.setGradientFill (
+        juce::ColourGradient (counterColour, 0.0f, 258.0f, counterColour.darker (0.35f), 0.0f, 300.0f, false));
     g.fillRect (juce::Rectangle<float> (0.0f, 258.0f, 320.0f, 42.0f));
 
     g.setColour (creamColour);
     g.setFont (makeFont (24.0f));
     g.drawText ("Brasko", juce::Rectangle<float> (18.0f, 8.0f, 200.0f, 28.0f), juce::Justification::centredLeft, true);
 
-    g.setColour (tanColour.withAlpha ((juce::uint8) 178));
+    g.setColour (tanColour.withAlpha ((juce::uint8)178));
     g.setFont (makeFont (11.0f));
     g.drawText ("v0.9.0", versionArea, juce::Justification::centredRight, true);
 }

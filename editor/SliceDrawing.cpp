@@ -12,20 +12,16 @@ struct RampStop
 };
 
 constexpr RampStop sliceRamp[] = {
-    { 0.0f, 0xfff6e7c8 },
-    { 0.3f, 0xffeec58c },
-    { 0.55f, 0xffd8954d },
-    { 0.75f, 0xffa65e28 },
-    { 0.9f, 0xff603618 },
-    { 1.0f, 0xff2c1c14 },
+    { 0.0f, 0xfff6e7c8 },  { 0.3f, 0xffeec58c }, { 0.55f, 0xffd8954d },
+    { 0.75f, 0xffa65e28 }, { 0.9f, 0xff603618 }, { 1.0f, 0xff2c1c14 },
 };
 
-constexpr int numRampStops = (int) (sizeof (sliceRamp) / sizeof (sliceRamp[0]));
+constexpr int numRampStops = (int)(sizeof (sliceRamp) / sizeof (sliceRamp[0]));
 
 // Fills one mark's rectangle from the next four draws: the first gives its
 // height, the second its width, the third its y and the fourth its x.
-juce::Rectangle<float> nextMark (juce::Random& random, float x, float xSpan, float y, float ySpan,
-                                 float minWidth, float widthSpan, float minHeight, float heightSpan)
+juce::Rectangle<float> nextMark (juce::Random& random, float x, float xSpan, float y, float ySpan, float minWidth,
+                                 float widthSpan, float minHeight, float heightSpan)
 {
     const auto r1 = random.nextFloat();
     const auto r2 = random.nextFloat();
@@ -58,8 +54,7 @@ juce::Colour sliceColour (float x)
 
         if (x <= upper.position)
             return juce::Colour (lower.argb)
-                .interpolatedWith (juce::Colour (upper.argb),
-                                   (x - lower.position) / (upper.position - lower.position));
+                .interpolatedWith (juce::Colour (upper.argb), (x - lower.position) / (upper.position - lower.position));
     }
 
     return juce::Colour (sliceRamp[numRampStops - 1].argb);
@@ -81,7 +76,7 @@ SliceColours makeSliceColours (float h)
 SliceMarks makeSliceMarks (float left, float top, int seed)
 {
     SliceMarks marks;
-    juce::Random random ((juce::int64) seed);
+    juce::Random random ((juce::int64)seed);
 
     for (auto& speckle : marks.speckles)
         speckle = nextMark (random, left + 10.0f, 44.0f, top + 16.0f, 58.0f, 1.6f, 1.8f, 1.2f, 1.0f);
@@ -102,8 +97,8 @@ void KelvaneEditor::drawSlice (juce::Graphics& g, float centreX, float top, int 
     g.fillPath (makeSlicePath (left, top, 64.0f, 84.0f));
 
     const auto crumb = makeSlicePath (left + 5.0f, top + 5.0f, 54.0f, 76.0f);
-    g.setGradientFill (juce::ColourGradient (colours.crumbCentre, centreX, top + 40.0f,
-                                             colours.crumbRim, centreX + 36.0f, top + 40.0f, true));
+    g.setGradientFill (juce::ColourGradient (colours.crumbCentre, centreX, top + 40.0f, colours.crumbRim,
+                                             centreX + 36.0f, top + 40.0f, true));
     g.fillPath (crumb);
 
     // A fresh generator per call keeps the pattern fixed from one repaint to the next.

@@ -25,8 +25,8 @@ TEST (ApplianceDrawing, BodyPathWithOtherRadiiKeepsItsBox)
     const auto path = makeBodyPath (10.0f, 20.0f, 100.0f, 50.0f, 5.0f, 20.0f);
     EXPECT_EQ (path.getBounds(), juce::Rectangle<float> (10.0f, 20.0f, 100.0f, 50.0f));
     EXPECT_TRUE (path.contains (60.0f, 45.0f));
-    EXPECT_TRUE (path.contains (12.0f, 23.0f));   // small top corner: nearly square
-    EXPECT_FALSE (path.contains (12.0f, 68.0f));  // large bottom corner: cut away
+    EXPECT_TRUE (path.contains (12.0f, 23.0f));  // small top corner: nearly square
+    EXPECT_FALSE (path.contains (12.0f, 68.0f)); // large bottom corner: cut away
     EXPECT_TRUE (path.isUsingNonZeroWinding());
 }
 
@@ -46,7 +46,12 @@ TEST (ApplianceDrawing, CracksAreOpenPolylinesInsideTheBody)
 
 TEST (ApplianceDrawing, LookAtTheHeatMarks)
 {
-    struct Case { float heat; float warm, hot, crack, slotGlow; juce::uint32 tint, outline; };
+    struct Case
+    {
+        float heat;
+        float warm, hot, crack, slotGlow;
+        juce::uint32 tint, outline;
+    };
     const Case cases[] = {
         { 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0x00ff2d1a, 0xff59626d },
         { 0.55f, 0.0f, 0.0f, 0.0f, 0.637211f, 0x00ff2d1a, 0xff59626d },
@@ -79,7 +84,10 @@ TEST (ApplianceDrawing, LookAtTheHeatMarks)
 
 TEST (ApplianceDrawing, SpringPlacesSlicesAndLever)
 {
-    struct Case { float springPos, sliceTop, lever; };
+    struct Case
+    {
+        float springPos, sliceTop, lever;
+    };
     const Case cases[] = {
         { -20.0f, 38.0f, 0.0f }, { -14.0f, 38.0f, 0.0f }, { 0.0f, 52.0f, 0.0f },
         { 13.0f, 65.0f, 0.5f },  { 26.0f, 78.0f, 1.0f },  { 30.0f, 82.0f, 1.0f },

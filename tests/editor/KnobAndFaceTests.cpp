@@ -26,7 +26,11 @@ int litTicks (float v)
 
 TEST (KnobAndFace, TicksLightUpToTheValueWithTolerance)
 {
-    struct Case { float v; int lit; };
+    struct Case
+    {
+        float v;
+        int lit;
+    };
     const Case cases[] = {
         { 0.0f, 1 }, { 0.05f, 1 }, { 0.0995f, 2 }, { 0.098f, 1 }, { 0.5f, 6 }, { 0.95f, 10 }, { 1.0f, 11 },
     };
@@ -56,16 +60,20 @@ TEST (KnobAndFace, PointerSweepsFromLowerLeftThroughTopToLowerRight)
 
 TEST (KnobAndFace, MoodAndItsChoicesAtTheHeatThresholds)
 {
-    struct Case { float raw; bool worried; bool wavy; bool veryHot; int drops; };
+    struct Case
+    {
+        float raw;
+        bool worried;
+        bool wavy;
+        bool veryHot;
+        int drops;
+    };
     const Case cases[] = {
-        { 0.0f, false, false, false, 0 },
-        { 70.0f, false, false, false, 0 },
-        { 75.0f, true, false, false, 1 },
-        { 85.0f, true, false, false, 1 },  // worry just below 0.5: still the flat smile
-        { 85.01f, true, true, false, 1 },
-        { 90.0f, true, true, false, 1 },   // hot amount just below 0.5: normal eyes, one drop
-        { 90.01f, true, true, true, 2 },
-        { 100.0f, true, true, true, 2 },
+        { 0.0f, false, false, false, 0 }, { 70.0f, false, false, false, 0 }, { 75.0f, true, false, false, 1 },
+        { 85.0f, true, false, false, 1 },                                  // worry just below 0.5: still the flat smile
+        { 85.01f, true, true, false, 1 }, { 90.0f, true, true, false, 1 }, // hot amount just below 0.5: normal eyes,
+                                                                           // one drop
+        { 90.01f, true, true, true, 2 },  { 100.0f, true, true, true, 2 },
     };
 
     for (const auto& c : cases)
@@ -88,10 +96,10 @@ TEST (KnobAndFace, MoodAndItsChoicesAtTheHeatThresholds)
 
 TEST (KnobAndFace, SmileFlattensAndTurnsWavy)
 {
-    expectPathSteps (makeMouthPath (0.0f), { { T::startNewSubPath, { 147, 168 } },
-                                             { T::quadraticTo, { 160, 178, 173, 168 } } });
-    expectPathSteps (makeMouthPath (0.25f), { { T::startNewSubPath, { 147, 168 } },
-                                              { T::quadraticTo, { 160, 175.5f, 173, 168 } } });
+    expectPathSteps (makeMouthPath (0.0f),
+                     { { T::startNewSubPath, { 147, 168 } }, { T::quadraticTo, { 160, 178, 173, 168 } } });
+    expectPathSteps (makeMouthPath (0.25f),
+                     { { T::startNewSubPath, { 147, 168 } }, { T::quadraticTo, { 160, 175.5f, 173, 168 } } });
     expectPathSteps (makeMouthPath (0.5f), { { T::startNewSubPath, { 146, 171 } },
                                              { T::quadraticTo, { 149.5f, 166, 153, 171 } },
                                              { T::quadraticTo, { 156.5f, 176, 160, 171 } },

@@ -24,11 +24,21 @@ inline std::vector<PathStep> pathSteps (const juce::Path& path)
         using T = juce::Path::Iterator;
         switch (it.elementType)
         {
-            case T::startNewSubPath: steps.push_back ({ it.elementType, { it.x1, it.y1 } }); break;
-            case T::lineTo:          steps.push_back ({ it.elementType, { it.x1, it.y1 } }); break;
-            case T::quadraticTo:     steps.push_back ({ it.elementType, { it.x1, it.y1, it.x2, it.y2 } }); break;
-            case T::cubicTo:         steps.push_back ({ it.elementType, { it.x1, it.y1, it.x2, it.y2, it.x3, it.y3 } }); break;
-            case T::closePath:       steps.push_back ({ it.elementType, {} }); break;
+            case T::startNewSubPath:
+                steps.push_back ({ it.elementType, { it.x1, it.y1 } });
+                break;
+            case T::lineTo:
+                steps.push_back ({ it.elementType, { it.x1, it.y1 } });
+                break;
+            case T::quadraticTo:
+                steps.push_back ({ it.elementType, { it.x1, it.y1, it.x2, it.y2 } });
+                break;
+            case T::cubicTo:
+                steps.push_back ({ it.elementType, { it.x1, it.y1, it.x2, it.y2, it.x3, it.y3 } });
+                break;
+            case T::closePath:
+                steps.push_back ({ it.elementType, {} });
+                break;
         }
     }
 

@@ -14,7 +14,7 @@ std::pair<int, int> readoutInkSpan (const SceneFixture& f, const juce::Image& im
     const auto s = f.scale();
     int first = image.getWidth(), last = -1;
 
-    for (int y = (int) (266 * s); y < (int) (290 * s); ++y)
+    for (int y = (int)(266 * s); y < (int)(290 * s); ++y)
     {
         const auto background = image.getPixelAt (1, y);
         for (int x = 0; x < image.getWidth(); ++x)
@@ -32,7 +32,7 @@ int accentPixels (const SceneFixture& f, const juce::Image& image)
 {
     const auto s = f.scale();
     int count = 0;
-    for (int y = (int) (266 * s); y < (int) (290 * s); ++y)
+    for (int y = (int)(266 * s); y < (int)(290 * s); ++y)
         for (int x = 0; x < image.getWidth(); ++x)
             if (scene_test::redness (image.getPixelAt (x, y)) > 120)
                 ++count;
@@ -68,7 +68,9 @@ TEST (ScenePainting, BackdropShelfAndCounterAtEverySize)
         EXPECT_LE (colourDistance (f.at (image, 10.0f, 248.0f), plumColour), 2);
 
         EXPECT_EQ (f.at (image, 10.0f, 254.0f), shelfColour);
-        EXPECT_LE (colourDistance (f.at (image, 10.0f, 261.0f), counterColour.interpolatedWith (counterColour.darker (0.35f), 3.0f / 42.0f)), 2);
+        EXPECT_LE (colourDistance (f.at (image, 10.0f, 261.0f),
+                                   counterColour.interpolatedWith (counterColour.darker (0.35f), 3.0f / 42.0f)),
+                   2);
         EXPECT_LE (colourDistance (f.at (image, 10.0f, 299.0f), juce::Colour (0xff452719)), 2);
     }
 
@@ -81,7 +83,7 @@ TEST (ScenePainting, GridLinesAndTheirCrossings)
 {
     SceneFixture f (640);
     const auto image = f.render();
-    const auto red = [&] (float x, float y) { return (int) f.at (image, x, y).getRed(); };
+    const auto red = [&] (float x, float y) { return (int)f.at (image, x, y).getRed(); };
 
     const auto plain = red (15.0f, 50.0f);
     const auto horizontal = red (15.0f, 42.5f);
@@ -111,8 +113,8 @@ TEST (ScenePainting, TitleAndVersionLabelAreDrawn)
     const auto countBright = [&] (juce::Rectangle<float> box, int threshold)
     {
         int n = 0;
-        for (int y = (int) (box.getY() * s); y < (int) (box.getBottom() * s); ++y)
-            for (int x = (int) (box.getX() * s); x < (int) (box.getRight() * s); ++x)
+        for (int y = (int)(box.getY() * s); y < (int)(box.getBottom() * s); ++y)
+            for (int x = (int)(box.getX() * s); x < (int)(box.getRight() * s); ++x)
                 if (image.getPixelAt (x, y).getRed() > threshold)
                     ++n;
         return n;
@@ -138,8 +140,8 @@ TEST (ScenePainting, ReadoutStaysCentredAsTheValueWidens)
 
     // The label moves left by half the extra width and the value's end right by as much.
     const auto expectedShift = extra / 2.0f * f.scale();
-    EXPECT_NEAR ((float) (narrow.first - wide.first), expectedShift, 1.5f);
-    EXPECT_NEAR ((float) (wide.second - narrow.second), expectedShift, 1.5f);
+    EXPECT_NEAR ((float)(narrow.first - wide.first), expectedShift, 1.5f);
+    EXPECT_NEAR ((float)(wide.second - narrow.second), expectedShift, 1.5f);
     EXPECT_NEAR ((wide.first + wide.second) / 2.0f, 160.0f * f.scale(), 4.0f);
 }
 
@@ -167,7 +169,7 @@ TEST (ScenePainting, HoverLightsTheGlowAndTheReadoutValue)
 TEST (ScenePainting, ArtworkMaskIsDrawnOnlyAtItsBounds)
 {
     SceneFixture f (640);
-    if (! f.editor->artworkCache.isValid())
+    if (!f.editor->artworkCache.isValid())
         GTEST_SKIP() << "the embedded artwork did not decode";
 
     const auto withMask = f.render();

@@ -38,8 +38,8 @@ TEST (SceneRender, HeatTintsTheBodyAndDarkensTheBread)
     for (const float raw : { 0.0f, 60.0f, 90.0f, 100.0f })
         scenes.push_back (renderAtHeat (f, raw));
 
-    const juce::Point<float> bodyProbe { 250.0f, 200.0f };
-    const juce::Point<float> crumbProbe { 202.0f, 94.0f }; // right slice, centre of its crumb
+    const juce::Point<float> bodyProbe{ 250.0f, 200.0f };
+    const juce::Point<float> crumbProbe{ 202.0f, 94.0f }; // right slice, centre of its crumb
 
     // Cold chrome is grey with a blue cast; the red tint grows with the heat.
     EXPECT_LT (redness (f.at (scenes[0].image, bodyProbe, scenes[0].shake)), 0);
@@ -85,8 +85,8 @@ TEST (SceneRender, CracksOpenAboveNinetyPercent)
     SceneFixture f (640);
 
     // Midpoint of the right crack's second segment against a body point level with it.
-    const juce::Point<float> onCrack { 265.0f, 155.0f };
-    const juce::Point<float> offCrack { 250.0f, 155.0f };
+    const juce::Point<float> onCrack{ 265.0f, 155.0f };
+    const juce::Point<float> offCrack{ 250.0f, 155.0f };
 
     const auto hot = renderAtHeat (f, 90.0f);
     EXPECT_LE (colourDistance (f.at (hot.image, onCrack, hot.shake), f.at (hot.image, offCrack, hot.shake)), 12);
@@ -94,7 +94,9 @@ TEST (SceneRender, CracksOpenAboveNinetyPercent)
     for (const float raw : { 95.0f, 100.0f })
     {
         const auto cracked = renderAtHeat (f, raw);
-        EXPECT_GE (colourDistance (f.at (cracked.image, onCrack, cracked.shake), f.at (cracked.image, offCrack, cracked.shake)), 40)
+        EXPECT_GE (colourDistance (f.at (cracked.image, onCrack, cracked.shake),
+                                   f.at (cracked.image, offCrack, cracked.shake)),
+                   40)
             << "heat " << raw;
     }
 }
@@ -102,10 +104,16 @@ TEST (SceneRender, CracksOpenAboveNinetyPercent)
 TEST (SceneRender, LeverFollowsTheSpring)
 {
     SceneFixture f (640);
-    const juce::Colour handle { 0xff2b2228 };
+    const juce::Colour handle{ 0xff2b2228 };
 
-    struct Case { float springPos; float handleTop; };
-    const Case cases[] = { { -20.0f, 144.0f }, { 0.0f, 144.0f }, { 13.0f, 180.0f }, { 26.0f, 216.0f }, { 40.0f, 216.0f } };
+    struct Case
+    {
+        float springPos;
+        float handleTop;
+    };
+    const Case cases[] = {
+        { -20.0f, 144.0f }, { 0.0f, 144.0f }, { 13.0f, 180.0f }, { 26.0f, 216.0f }, { 40.0f, 216.0f }
+    };
 
     for (const auto& c : cases)
     {
@@ -138,10 +146,29 @@ TEST (SceneRender, SlicesRideTheSpringAndHideBelowTheSlotLine)
     EXPECT_LE (colourDistance (f.at (rest.image, 100.0f, 128.0f), slot), 2);
 }
 
+TEST (SceneRender, KnobShowsTheParameterValue)
+{
+    SceneFixture f (640);
+    const juce::Colour lit{ 0xffe8590c }, unlit{ 0xff59626d };
+
+    // Tick 5 sits straight above the centre; the pointer crosses y 201 only when it points up.
+    const auto cold = renderAtHeat (f, 0.0f);
+    const auto half = renderAtHeat (f, 50.0f);
+    EXPECT_LE (colourDistance (f.at (cold.image, 160.0f, 183.0f), unlit), 8);
+    EXPECT_LE (colourDistance (f.at (half.image, 160.0f, 183.0f), lit), 8);
+    EXPECT_LE (colourDistance (f.at (half.image, 160.0f, 201.0f), creamColour), 8);
+    EXPECT_GT (colourDistance (f.at (cold.image, 160.0f, 201.0f), creamColour), 100);
+
+    // The lowest-left tick is lit even at 0; the lowest-right only at full value.
+    const auto lowRight = juce::Point<float> (160.0f + 29.0f * 0.70710678f, 212.0f + 29.0f * 0.70710678f);
+    EXPECT_LE (colourDistance (f.at (cold.image, 160.0f - 20.506f, 232.506f), lit), 8);
+    EXPECT_LE (colourDistance (f.at (cold.image, lowRight.x, lowRight.y), unlit), 8);
+}
+
 TEST (SceneRender, FaceFollowsHeatAndBlink)
 {
     SceneFixture f (640);
-    const juce::Point<float> eye { 132.0f, 155.0f };
+    const juce::Point<float> eye{ 132.0f, 155.0f };
 
     const auto calm = renderAtHeat (f, 0.0f);
     EXPECT_LE (colourDistance (f.at (calm.image, eye, calm.shake), inkColour), 2);
@@ -173,7 +200,7 @@ TEST (SceneRender, ParticlesNeverReachTheShelfOrCounter)
     }
     const auto busy = f.render();
 
-    const auto shelfRow = (int) (250.0f * f.scale());
+    const auto shelfRow = (int)(250.0f * f.scale());
     int changedAbove = 0;
     for (int y = 0; y < busy.getHeight(); ++y)
         for (int x = 0; x < busy.getWidth(); ++x)
@@ -181,7 +208,7 @@ TEST (SceneRender, ParticlesNeverReachTheShelfOrCounter)
             const auto same = busy.getPixelAt (x, y) == reference.image.getPixelAt (x, y);
             if (y >= shelfRow)
                 ASSERT_TRUE (same) << "particle drawn at pixel " << x << ", " << y;
-            else if (! same)
+            else if (!same)
                 ++changedAbove;
         }
 

@@ -18,11 +18,11 @@ struct SceneFixture : editor_test::ProcessorFixture
     {
         editor = std::make_unique<KelvaneEditor> (processor);
         editor->stopTimer();
-        editor->setSize (width, juce::roundToInt ((double) width * 300.0 / 320.0));
+        editor->setSize (width, juce::roundToInt ((double)width * 300.0 / 320.0));
     }
 
     // Design units to pixels.
-    float scale() const { return (float) editor->getWidth() / KelvaneEditor::designWidth; }
+    float scale() const { return (float)editor->getWidth() / KelvaneEditor::designWidth; }
 
     // Paints the whole scene as JUCE would on a repaint.
     juce::Image render() const
@@ -36,7 +36,7 @@ struct SceneFixture : editor_test::ProcessorFixture
     // The pixel that covers the design point (x, y).
     juce::Colour at (const juce::Image& image, float x, float y) const
     {
-        return image.getPixelAt ((int) std::floor (x * scale()), (int) std::floor (y * scale()));
+        return image.getPixelAt ((int)std::floor (x * scale()), (int)std::floor (y * scale()));
     }
 
     // The pixel under a design point after the appliance's shake transform.
@@ -73,6 +73,6 @@ inline bool sameImage (const juce::Image& a, const juce::Image& b)
 // Red minus blue: how far a colour has turned towards red.
 inline int redness (juce::Colour c)
 {
-    return (int) c.getRed() - (int) c.getBlue();
+    return (int)c.getRed() - (int)c.getBlue();
 }
 } // namespace scene_test

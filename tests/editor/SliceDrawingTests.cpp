@@ -5,13 +5,14 @@ using T = juce::Path::Iterator;
 
 TEST (SliceDrawing, SlicePathHasTwoLobesAndAFlatBottom)
 {
-    expectPathSteps (makeSlicePath (86.0f, 52.0f, 64.0f, 84.0f),
-                     { { T::startNewSubPath, { 86.0f, 136.0f } },
-                       { T::lineTo, { 86.0f, 52.0f + 25.2f } },
-                       { T::cubicTo, { 86.0f - 3.84f, 52.0f + 1.68f, 86.0f + 25.6f, 52.0f - 5.04f, 118.0f, 52.0f + 8.4f } },
-                       { T::cubicTo, { 86.0f + 38.4f, 52.0f - 5.04f, 86.0f + 67.84f, 52.0f + 1.68f, 150.0f, 52.0f + 25.2f } },
-                       { T::lineTo, { 150.0f, 136.0f } },
-                       { T::closePath, {} } });
+    expectPathSteps (
+        makeSlicePath (86.0f, 52.0f, 64.0f, 84.0f),
+        { { T::startNewSubPath, { 86.0f, 136.0f } },
+          { T::lineTo, { 86.0f, 52.0f + 25.2f } },
+          { T::cubicTo, { 86.0f - 3.84f, 52.0f + 1.68f, 86.0f + 25.6f, 52.0f - 5.04f, 118.0f, 52.0f + 8.4f } },
+          { T::cubicTo, { 86.0f + 38.4f, 52.0f - 5.04f, 86.0f + 67.84f, 52.0f + 1.68f, 150.0f, 52.0f + 25.2f } },
+          { T::lineTo, { 150.0f, 136.0f } },
+          { T::closePath, {} } });
 
     // The lobes bulge only a little past the sides and never above the box.
     float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
@@ -32,10 +33,14 @@ TEST (SliceDrawing, SlicePathHasTwoLobesAndAFlatBottom)
 
 TEST (SliceDrawing, RampStopsAndOutOfRangeValues)
 {
-    struct Case { float x; juce::uint32 argb; };
+    struct Case
+    {
+        float x;
+        juce::uint32 argb;
+    };
     const Case cases[] = {
-        { 0.0f, 0xfff6e7c8 },  { 0.3f, 0xffeec58c },  { 0.55f, 0xffd8954d }, { 0.75f, 0xffa65e28 },
-        { 0.9f, 0xff603618 },  { 1.0f, 0xff2c1c14 },  { 1.5f, 0xff2c1c14 },  { -0.5f, 0xfff6e7c8 },
+        { 0.0f, 0xfff6e7c8 }, { 0.3f, 0xffeec58c }, { 0.55f, 0xffd8954d }, { 0.75f, 0xffa65e28 },
+        { 0.9f, 0xff603618 }, { 1.0f, 0xff2c1c14 }, { 1.5f, 0xff2c1c14 },  { -0.5f, 0xfff6e7c8 },
     };
 
     for (const auto& c : cases)
@@ -47,7 +52,7 @@ TEST (SliceDrawing, RampDarkensSteadilyWithHeat)
     auto previous = sliceColour (0.0f).getPerceivedBrightness();
     for (int i = 1; i <= 100; ++i)
     {
-        const auto now = sliceColour ((float) i / 100.0f).getPerceivedBrightness();
+        const auto now = sliceColour ((float)i / 100.0f).getPerceivedBrightness();
         EXPECT_LE (now, previous + 1e-3f) << "heat " << i;
         previous = now;
     }
