@@ -157,7 +157,7 @@ TEST (ScenePainting, HoverLightsTheGlowAndTheReadoutValue)
     const auto dragged = f.render();
 
     // Below the body the glow shows; on the body it is covered by the appliance.
-    EXPECT_GE (hovered.getPixelAt (320, 506).getRed() - rest.getPixelAt (320, 506).getRed(), 5);
+    EXPECT_GE (f.at (hovered, 160.0f, 253.0f).getRed() - f.at (rest, 160.0f, 253.0f).getRed(), 5);
     EXPECT_EQ (f.at (hovered, 100.0f, 230.0f), f.at (rest, 100.0f, 230.0f));
     EXPECT_EQ (f.at (dragged, 160.0f, 253.0f), f.at (hovered, 160.0f, 253.0f));
 
