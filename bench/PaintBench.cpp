@@ -86,7 +86,7 @@ void paintScene (benchmark::State& state)
 
 // One layer alone, under the design scale, to show where a repaint's time goes.
 // Arguments: window width, raw heat, layer (0 backdrop, 1 steam and smoke,
-// 2 appliance, 3 sparks, 4 read-out).
+// 2 appliance, 3 sparks, 4 read-out, 5 artwork mask).
 void paintLayer (benchmark::State& state)
 {
     Scene scene ((int)state.range (0), (float)state.range (1));
@@ -97,6 +97,14 @@ void paintLayer (benchmark::State& state)
     for (auto _ : state)
     {
         juce::Graphics g (scene.image);
+        if (layer == 5)
+        {
+            // The artwork mask goes on in window pixels, as paint draws it.
+            g.setColour (juce::Colours::white.withAlpha (0.05f));
+            g.drawImageAt (editor.artworkCache, editor.artworkBounds.getX(), editor.artworkBounds.getY(), true);
+            benchmark::DoNotOptimize (scene.image.getPixelAt (0, 0));
+            continue;
+        }
         g.addTransform (juce::AffineTransform::scale (s));
         switch (layer)
         {
@@ -127,7 +135,7 @@ BENCHMARK (paintScene)
     ->Unit (benchmark::kMicrosecond);
 
 BENCHMARK (paintLayer)
-    ->ArgsProduct ({ { 768 }, { 0, 100 }, { 0, 1, 2, 3, 4 } })
+    ->ArgsProduct ({ { 768 }, { 0, 100 }, { 0, 1, 2, 3, 4, 5 } })
     ->ArgNames ({ "width", "heat", "layer" })
     ->Unit (benchmark::kMicrosecond);
 
