@@ -11,6 +11,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang-14 libclang-rt-14-dev llvm-14
     xvfb xauth
+    fonts-dejavu-core
     python3
 )
 

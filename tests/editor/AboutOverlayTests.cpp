@@ -202,3 +202,59 @@ TEST (AboutOverlay, ANewWindowStartsClosed)
     EXPECT_FALSE (editor.linkHovered);
     EXPECT_TRUE (clickFlags (editor.dragZone).first);
 }
+
+namespace
+{
+// The overlay alone over white, drawn as paint draws it: in design units under the scale.
+juce::Image drawOverlay (KelvaneEditor& editor)
+{
+    juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    g.fillAll (juce::Colours::white);
+    g.addTransform (juce::AffineTransform::scale ((float)editor.getWidth() / KelvaneEditor::designWidth));
+    editor.drawAboutOverlay (g);
+    return image;
+}
+
+// How many pixels of a box (in pixels) are within `tolerance` of a colour.
+int pixelsNear (const juce::Image& image, juce::Rectangle<int> box, juce::Colour colour, int tolerance = 3)
+{
+    int count = 0;
+    for (int y = box.getY(); y < box.getBottom(); ++y)
+        for (int x = box.getX(); x < box.getRight(); ++x)
+        {
+            const auto p = image.getPixelAt (x, y);
+            if (std::abs (p.getRed() - colour.getRed()) <= tolerance &&
+                std::abs (p.getGreen() - colour.getGreen()) <= tolerance &&
+                std::abs (p.getBlue() - colour.getBlue()) <= tolerance)
+                ++count;
+        }
+    return count;
+}
+} // namespace
+
+TEST (AboutOverlay, DrawingDimsThePanelAndColoursTheLink)
+{
+    OverlayFixture f (640);
+    const juce::Colour cream{ 0xfff6e7c8 }, accent{ 0xffff9b4a };
+    const juce::Rectangle<int> linkBox{ 60, 336, 520, 32 }; // linkArea at scale 2
+
+    const auto idle = drawOverlay (f.editor);
+
+    // Black at 60 % over white outside the panel; the panel is plum brightened by 0.15.
+    EXPECT_EQ (idle.getPixelAt (10, 10), juce::Colour (102, 102, 102));
+    EXPECT_EQ (idle.getPixelAt (70, 300), juce::Colour (69, 50, 75));
+
+    EXPECT_GT (pixelsNear (idle, linkBox, accent), 20);
+    EXPECT_EQ (pixelsNear (idle, linkBox, cream), 0);
+
+    f.editor.linkHovered = true;
+    const auto hovered = drawOverlay (f.editor);
+    EXPECT_EQ (pixelsNear (hovered, linkBox, accent), 0);
+    EXPECT_GT (pixelsNear (hovered, linkBox, cream), 20);
+
+    // Without the embedded face the texts still draw, in the bold default font.
+    f.editor.typeface = nullptr;
+    const auto fallback = drawOverlay (f.editor);
+    EXPECT_GT (pixelsNear (fallback, linkBox, cream), 20);
+}
