@@ -24,6 +24,37 @@ void processInBlocks (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float
     }
 }
 
+// A loud 220 Hz tone with some difference between the channels.
+juce::AudioBuffer<float> makeTone (int length)
+{
+    juce::AudioBuffer<float> buffer (2, length);
+
+    for (int i = 0; i < length; ++i)
+    {
+        const auto phase = juce::MathConstants<double>::twoPi * 220.0 * i / sampleRate;
+        buffer.setSample (0, i, (float)(0.9 * std::sin (phase)));
+        buffer.setSample (1, i, (float)(0.7 * std::sin (phase + 0.3)));
+    }
+
+    return buffer;
+}
+
+// The input processed by a fresh instance at the given heat (normalised).
+juce::AudioBuffer<float> render (float heat, const juce::AudioBuffer<float>& input)
+{
+    auto output = input;
+    auto plugin = loadHostedModule (sampleRate, blockSize);
+
+    if (plugin == nullptr)
+        return output;
+
+    plugin->getParameters()[0]->setValueNotifyingHost (heat);
+    plugin->prepareToPlay (sampleRate, blockSize);
+    processInBlocks (*plugin, output);
+    plugin->releaseResources();
+    return output;
+}
+
 int indexOfPeak (const juce::AudioBuffer<float>& buffer, int channel)
 {
     int index = 0;
@@ -125,26 +156,74 @@ TEST (WindowsHost, HostStateCarriesHeatToAFreshInstance)
     EXPECT_EQ (restored->getParameters()[0]->getCurrentValueAsText(), "60");
 }
 
-TEST (WindowsHost, ProcessesAtHeat60WithoutLeavingRange)
+TEST (WindowsHost, HeatReachesTheChainAndTheOutputStaysInRange)
+{
+    const auto tone = makeTone (2 * (int)sampleRate);
+    const auto cold = render (0.0f, tone);
+    const auto hot = render (0.6f, tone);
+
+    for (const auto* output : { &cold, &hot })
+    {
+        EXPECT_TRUE (allFinite (*output));
+        EXPECT_GT (output->getMagnitude (0, output->getNumSamples()), 0.1f);
+        EXPECT_LE (output->getMagnitude (0, output->getNumSamples()), 1.0f);
+    }
+
+    // Heat 60 saturates and compresses: the same input comes out different.
+    float largestDifference = 0.0f;
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < hot.getNumSamples(); ++i)
+            largestDifference =
+                juce::jmax (largestDifference, std::abs (hot.getSample (channel, i) - cold.getSample (channel, i)));
+
+    EXPECT_GT (largestDifference, 0.01f);
+}
+
+TEST (WindowsHost, BypassPassesTheInputDelayedByTheLatency)
 {
     auto plugin = loadHostedModule (sampleRate, blockSize);
     ASSERT_NE (plugin, nullptr);
     plugin->getParameters()[0]->setValueNotifyingHost (0.6f);
+    plugin->getBypassParameter()->setValueNotifyingHost (1.0f);
     plugin->prepareToPlay (sampleRate, blockSize);
+    const int latency = plugin->getLatencySamples();
+    ASSERT_GT (latency, 0);
 
-    // Two seconds of a loud 220 Hz tone with some stereo difference.
-    juce::AudioBuffer<float> buffer (2, (int)sampleRate * 2);
+    const auto input = makeTone (8 * blockSize);
+    auto output = input;
+    processInBlocks (*plugin, output);
+    plugin->releaseResources();
 
-    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    for (int channel = 0; channel < 2; ++channel)
     {
-        const auto phase = juce::MathConstants<double>::twoPi * 220.0 * i / sampleRate;
-        buffer.setSample (0, i, (float)(0.9 * std::sin (phase)));
-        buffer.setSample (1, i, (float)(0.7 * std::sin (phase + 0.3)));
-    }
+        for (int i = 0; i < latency; ++i)
+            ASSERT_EQ (output.getSample (channel, i), 0.0f) << "channel " << channel << ", sample " << i;
 
+        for (int i = latency; i < output.getNumSamples(); ++i)
+            ASSERT_EQ (output.getSample (channel, i), input.getSample (channel, i - latency))
+                << "channel " << channel << ", sample " << i;
+    }
+}
+
+TEST (WindowsHost, ReportsItsLatencyAndDelaysAnImpulseByIt)
+{
+    // At 48 kHz the chain runs 8 times oversampled: 65 samples of filter
+    // latency (rounded up) plus a 1 ms look-ahead of 48 samples.
+    auto plugin = loadHostedModule (sampleRate, blockSize);
+    ASSERT_NE (plugin, nullptr);
+    plugin->getParameters()[0]->setValueNotifyingHost (0.6f);
+    plugin->prepareToPlay (sampleRate, blockSize);
+    EXPECT_EQ (plugin->getLatencySamples(), 113);
+
+    juce::AudioBuffer<float> buffer (2, 4 * blockSize);
+    buffer.clear();
+    buffer.setSample (0, 0, 0.25f);
+    buffer.setSample (1, 0, 0.25f);
     processInBlocks (*plugin, buffer);
     plugin->releaseResources();
 
     EXPECT_TRUE (allFinite (buffer));
-    EXPECT_GT (buffer.getMagnitude (0, buffer.getNumSamples()), 0.1f);
+    EXPECT_EQ (indexOfPeak (buffer, 0), plugin->getLatencySamples());
+    EXPECT_EQ (indexOfPeak (buffer, 1), plugin->getLatencySamples());
 }

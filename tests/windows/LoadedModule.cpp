@@ -18,7 +18,7 @@ FARPROC LoadedModule::exported (const char* name) const noexcept
 
 Steinberg::IPluginFactory* LoadedModule::createFactory() const
 {
-    using GetFactoryProc = Steinberg::IPluginFactory*(PLUGIN_API*)();
-    auto* proc = reinterpret_cast<GetFactoryProc> (reinterpret_cast<void*> (exported ("GetPluginFactory")));
+    using GetFactoryFunction = Steinberg::IPluginFactory*(PLUGIN_API*)();
+    auto* proc = reinterpret_cast<GetFactoryFunction> (reinterpret_cast<void*> (exported ("GetPluginFactory")));
     return proc != nullptr ? proc() : nullptr;
 }

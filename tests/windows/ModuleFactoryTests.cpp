@@ -132,7 +132,7 @@ const std::array<ExpectedClass, 2> expectedClasses{ {
 TEST_F (ModuleFactory, FactoryInformationNamesTheMakerWithUnicodeFlagOnly)
 {
     PFactoryInfo info;
-    std::memset (&info, 0x5A, sizeof (info));
+    std::memset (static_cast<void*> (&info), 0x5A, sizeof (info));
     ASSERT_EQ (factory->getFactoryInfo (&info), kResultOk);
 
     EXPECT_TRUE (fieldHolds (info.vendor, "Vantor"));
