@@ -1,45 +1,192 @@
 #include "engine/OversampledChain.h"
 
+#include "engine/BiquadPair.h"
 #include "engine/Glue.h"
 #include "engine/Limiter.h"
 #include "engine/Loudness.h"
+#include "engine/VectorTanh.h"
 #include "engine/Warmth.h"
 
 #include <algorithm>
+
+// The chunk is processed in runs of up to runLength samples. Within a run each
+// stage passes over all samples before the next stage starts: every state
+// still sees its samples in order, so the results are those of running the
+// whole chain sample by sample, but the work that does not feed back from one
+// sample to the next (the tanh evaluations, the divisions, the filters of the
+// two channels side by side) runs in SIMD registers and overlaps freely.
+namespace
+{
+constexpr size_t runLength = 64;
+
+// Stage parameters of every sample of a run; they change from sample to
+// sample only while the warmth ramp runs.
+struct StageParameterRun
+{
+    float drive[runLength];
+    float mix[runLength];
+    float makeup[runLength];
+};
+
+// Steps the warmth ramp through a run, recomputing the parameters on the
+// chunk's first sample and while the ramp runs, as the per-sample chain does.
+void collectWarmthParameters (DspState& dsp, size_t firstIndex, size_t count, StageParameterRun (&runs)[2]) noexcept
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (dsp.warmthSmoothed.isSmoothing() || firstIndex + i == 0)
+            updateWarmthParameters (dsp, dsp.warmthSmoothed.getNextValue());
+
+        for (int s = 0; s < 2; ++s)
+        {
+            runs[s].drive[i] = dsp.warmth[s].drive;
+            runs[s].mix[i] = dsp.warmth[s].mix;
+            runs[s].makeup[i] = dsp.warmth[s].makeup;
+        }
+    }
+}
+
+// Input loudness tap of a run: the K-weighted input of both channels.
+void tapInputRun (DspState& dsp, const float* left, const float* right, WeightedPair* weighted, size_t count) noexcept
+{
+    auto& filters = dsp.inputWeighting;
+    BiquadPair shelf (filters[0].shelf, filters[1].shelf);
+    BiquadPair highPass (filters[0].highPass, filters[1].highPass);
+
+    for (size_t i = 0; i < count; ++i)
+    {
+        const __m128 in = _mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i));
+        const __m128 out = highPass.processFloats (shelf.processFloats (in));
+        _mm_store_ss (&weighted[i].left, out);
+        _mm_store_ss (&weighted[i].right, _mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
+    }
+
+    shelf.storeState (filters[0].shelf, filters[1].shelf);
+    highPass.storeState (filters[0].highPass, filters[1].highPass);
+}
+
+// One warmth stage over a run of both channels, in place; the same steps as
+// processWarmthStage on every sample, left and right.
+void runWarmthStage (WarmthStage& stage, const StageParameterRun& parameters, float* left, float* right, size_t count) noexcept
+{
+    // Four tanh arguments per sample: left (v - bias), left (-bias), then the
+    // same for the right channel, each with the curve's 0.35 offset added.
+    alignas (16) float arguments[4 * runLength];
+    alignas (16) float curves[4 * runLength];
+
+    // Envelopes: the only part of the curve evaluation that feeds back.
+    float envelopeLeft = stage.envelope[0].value;
+    float envelopeRight = stage.envelope[1].value;
+    const float attackLeft = stage.envelope[0].attackCoeff, releaseLeft = stage.envelope[0].releaseCoeff;
+    const float attackRight = stage.envelope[1].attackCoeff, releaseRight = stage.envelope[1].releaseCoeff;
+
+    for (size_t i = 0; i < count; ++i)
+    {
+        float* a = arguments + 4 * i;
+
+        if (! (parameters.mix[i] > 0.0f))
+        {
+            a[0] = a[1] = a[2] = a[3] = 0.0f;
+            continue;
+        }
+
+        const float drive = parameters.drive[i];
+        const float vLeft = left[i] * drive;
+        const float vRight = right[i] * drive;
+        const float eLeft = std::max (vLeft, 0.0f);
+        const float eRight = std::max (vRight, 0.0f);
+        envelopeLeft = (envelopeLeft - eLeft) * (eLeft > envelopeLeft ? attackLeft : releaseLeft) + eLeft;
+        envelopeRight = (envelopeRight - eRight) * (eRight > envelopeRight ? attackRight : releaseRight) + eRight;
+        const float biasLeft = envelopeLeft * 0.25f;
+        const float biasRight = envelopeRight * 0.25f;
+
+        a[0] = (vLeft - biasLeft) + 0.35f;
+        a[1] = -biasLeft + 0.35f;
+        a[2] = (vRight - biasRight) + 0.35f;
+        a[3] = -biasRight + 0.35f;
+    }
+
+    stage.envelope[0].value = envelopeLeft;
+    stage.envelope[1].value = envelopeRight;
+
+    // The vectorised tanh takes multiples of eight values.
+    const size_t numArguments = (4 * count + 7) & ~size_t { 7 };
+    std::fill (arguments + 4 * count, arguments + numArguments, 0.0f);
+    preciseTanhArray (arguments, curves, numArguments);
+
+    // Distortion, band limits and mix, both channels in the lanes of one register.
+    BiquadPair highPass (stage.highPass[0], stage.highPass[1]);
+    BiquadPair lowPass (stage.lowPass[0], stage.lowPass[1]);
+    const __m128 offset = _mm_set1_ps (tubeCurveOffset);
+    const __m128 scale = _mm_set1_ps (tubeCurveScale);
+
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (! (parameters.mix[i] > 0.0f))
+            continue;
+
+        // tubeCurve of the four arguments; y = curve (v - bias) - curve (-bias).
+        const __m128 curve = _mm_div_ps (_mm_sub_ps (_mm_load_ps (curves + 4 * i), offset), scale);
+        const __m128 atSignal = _mm_shuffle_ps (curve, curve, _MM_SHUFFLE (2, 0, 2, 0));
+        const __m128 atBias = _mm_shuffle_ps (curve, curve, _MM_SHUFFLE (3, 1, 3, 1));
+        const __m128 y = _mm_sub_ps (atSignal, atBias);
+
+        const __m128 x = _mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i));
+        const __m128 distortion = _mm_sub_ps (_mm_div_ps (y, _mm_set1_ps (parameters.drive[i])), x);
+        const __m128 filtered = lowPass.processFloats (highPass.processFloats (distortion));
+        const __m128 out = _mm_mul_ps (_mm_add_ps (_mm_mul_ps (filtered, _mm_set1_ps (parameters.mix[i])), x),
+                                       _mm_set1_ps (parameters.makeup[i]));
+
+        _mm_store_ss (left + i, out);
+        _mm_store_ss (right + i, _mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
+    }
+
+    highPass.storeState (stage.highPass[0], stage.highPass[1]);
+    lowPass.storeState (stage.lowPass[0], stage.lowPass[1]);
+}
+} // namespace
 
 float processOversampledChunk (DspState& dsp, float* left, float* right, size_t numSamples) noexcept
 {
     GlueAmount glue;
     float largestReduction = 0.0f;
 
-    for (size_t i = 0; i < numSamples; ++i)
+    for (size_t start = 0; start < numSamples; start += runLength)
     {
-        if (dsp.warmthSmoothed.isSmoothing() || i == 0)
-            updateWarmthParameters (dsp, dsp.warmthSmoothed.getNextValue());
+        const size_t count = std::min (runLength, numSamples - start);
+        float* runLeft = left + start;
+        float* runRight = right + start;
 
-        float l = left[i];
-        float r = right[i];
+        StageParameterRun parameters[2];
+        collectWarmthParameters (dsp, start, count, parameters);
 
         // The input is weighted before any saturation.
-        const auto weightedInput = tapInputLoudness (dsp, l, r);
+        WeightedPair weightedInput[runLength];
+        tapInputRun (dsp, runLeft, runRight, weightedInput, count);
 
-        // Stage 0 then stage 1 on each channel, the two channels interleaved.
-        processWarmthPair (dsp, l, r);
+        runWarmthStage (dsp.warmth[0], parameters[0], runLeft, runRight, count);
+        runWarmthStage (dsp.warmth[1], parameters[1], runLeft, runRight, count);
 
-        if (dsp.glueSmoothed.isSmoothing() || i == 0)
-            glue = computeGlueAmount (dsp, dsp.glueSmoothed.getNextValue());
+        for (size_t i = 0; i < count; ++i)
+        {
+            float l = runLeft[i];
+            float r = runRight[i];
 
-        const float g = processGlue (dsp, glue, l, r);
-        l *= g;
-        r *= g;
+            if (dsp.glueSmoothed.isSmoothing() || start + i == 0)
+                glue = computeGlueAmount (dsp, dsp.glueSmoothed.getNextValue());
 
-        applyLoudnessMatch (dsp, weightedInput, l, r);
-        processLimiter (dsp.limiter, l, r);
-        processAlignment (dsp, l, r);
+            const float g = processGlue (dsp, glue, l, r);
+            l *= g;
+            r *= g;
 
-        left[i] = l;
-        right[i] = r;
-        largestReduction = std::max (largestReduction, dsp.glueReductionDb);
+            applyLoudnessMatch (dsp, weightedInput[i], l, r);
+            processLimiter (dsp.limiter, l, r);
+            processAlignment (dsp, l, r);
+
+            runLeft[i] = l;
+            runRight[i] = r;
+            largestReduction = std::max (largestReduction, dsp.glueReductionDb);
+        }
     }
 
     return largestReduction;
