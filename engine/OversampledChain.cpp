@@ -144,6 +144,103 @@ void runWarmthStage (WarmthStage& stage, const StageParameterRun& parameters, fl
     highPass.storeState (stage.highPass[0], stage.highPass[1]);
     lowPass.storeState (stage.lowPass[0], stage.lowPass[1]);
 }
+// The glue over a run: the gain of every sample applied to both channels in
+// place; returns the run's largest smoothed reduction.
+float runGlue (DspState& dsp, GlueAmount& glue, size_t firstIndex, float* left, float* right, size_t count) noexcept
+{
+    float largestReduction = 0.0f;
+
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (dsp.glueSmoothed.isSmoothing() || firstIndex + i == 0)
+            glue = computeGlueAmount (dsp, dsp.glueSmoothed.getNextValue());
+
+        const float g = processGlue (dsp, glue, left[i], right[i]);
+        left[i] *= g;
+        right[i] *= g;
+        largestReduction = std::max (largestReduction, dsp.glueReductionDb);
+    }
+
+    return largestReduction;
+}
+
+// Output tap and energies of a run: the final input and output energies after
+// every sample, for the matching gain.
+void runLoudnessEnergies (DspState& dsp, const WeightedPair* weightedInput, const float* left, const float* right,
+                          double* inputEnergies, double* outputEnergies, size_t count) noexcept
+{
+    auto& filters = dsp.outputWeighting;
+    BiquadPair shelf (filters[0].shelf, filters[1].shelf);
+    BiquadPair highPass (filters[0].highPass, filters[1].highPass);
+
+    const double c = dsp.energyCoeff;
+    double inputFast = dsp.inputEnergyFast, outputFast = dsp.outputEnergyFast;
+    double input = dsp.inputEnergy, output = dsp.outputEnergy;
+
+    for (size_t i = 0; i < count; ++i)
+    {
+        const __m128 out = highPass.processFloats (shelf.processFloats (_mm_unpacklo_ps (_mm_load_ss (left + i),
+                                                                                         _mm_load_ss (right + i))));
+        const double outLeft = _mm_cvtss_f32 (out);
+        const double outRight = _mm_cvtss_f32 (_mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
+        const double inLeft = weightedInput[i].left;
+        const double inRight = weightedInput[i].right;
+
+        const double inPow = inLeft * inLeft + inRight * inRight;
+        const double outPow = outLeft * outLeft + outRight * outRight;
+
+        if (inPow > 1.0e-12 || outPow > 1.0e-12)
+        {
+            inputFast = (inputFast - inPow) * c + inPow;
+            outputFast = (outputFast - outPow) * c + outPow;
+            input = (input - inputFast) * c + inputFast;
+            output = (output - outputFast) * c + outputFast;
+        }
+
+        inputEnergies[i] = input;
+        outputEnergies[i] = output;
+    }
+
+    dsp.inputEnergyFast = inputFast;
+    dsp.outputEnergyFast = outputFast;
+    dsp.inputEnergy = input;
+    dsp.outputEnergy = output;
+    shelf.storeState (filters[0].shelf, filters[1].shelf);
+    highPass.storeState (filters[0].highPass, filters[1].highPass);
+}
+
+// The matching gain of every sample of a run, applied in place, followed by
+// the limiter and the alignment delay.
+void runOutputStage (DspState& dsp, const double* inputEnergies, const double* outputEnergies,
+                     float* left, float* right, size_t count) noexcept
+{
+    // sqrt (input / output) for all samples two at a time; whether a value is
+    // used is decided below, sample by sample.
+    alignas (16) float ratios[runLength];
+
+    for (size_t i = 0; i < count; i += 2)
+    {
+        const __m128d ratio = _mm_sqrt_pd (_mm_div_pd (_mm_loadu_pd (inputEnergies + i), _mm_loadu_pd (outputEnergies + i)));
+        _mm_storel_pi (reinterpret_cast<__m64*> (ratios + i), _mm_cvtpd_ps (ratio));
+    }
+
+    float autoGain = dsp.autoGain;
+
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (inputEnergies[i] > 1.0e-14 && outputEnergies[i] > 1.0e-14)
+            autoGain = ratios[i] < autoGainFloor ? autoGainFloor : std::min (autoGainCeiling, ratios[i]);
+
+        float l = left[i] * autoGain;
+        float r = right[i] * autoGain;
+        processLimiter (dsp.limiter, l, r);
+        processAlignment (dsp, l, r);
+        left[i] = l;
+        right[i] = r;
+    }
+
+    dsp.autoGain = autoGain;
+}
 } // namespace
 
 float processOversampledChunk (DspState& dsp, float* left, float* right, size_t numSamples) noexcept
@@ -167,26 +264,14 @@ float processOversampledChunk (DspState& dsp, float* left, float* right, size_t 
         runWarmthStage (dsp.warmth[0], parameters[0], runLeft, runRight, count);
         runWarmthStage (dsp.warmth[1], parameters[1], runLeft, runRight, count);
 
-        for (size_t i = 0; i < count; ++i)
-        {
-            float l = runLeft[i];
-            float r = runRight[i];
+        largestReduction = std::max (largestReduction, runGlue (dsp, glue, start, runLeft, runRight, count));
 
-            if (dsp.glueSmoothed.isSmoothing() || start + i == 0)
-                glue = computeGlueAmount (dsp, dsp.glueSmoothed.getNextValue());
-
-            const float g = processGlue (dsp, glue, l, r);
-            l *= g;
-            r *= g;
-
-            applyLoudnessMatch (dsp, weightedInput[i], l, r);
-            processLimiter (dsp.limiter, l, r);
-            processAlignment (dsp, l, r);
-
-            runLeft[i] = l;
-            runRight[i] = r;
-            largestReduction = std::max (largestReduction, dsp.glueReductionDb);
-        }
+        // One spare entry each, so the pairwise ratio pass may read one past an odd count.
+        alignas (16) double inputEnergies[runLength + 1];
+        alignas (16) double outputEnergies[runLength + 1];
+        runLoudnessEnergies (dsp, weightedInput, runLeft, runRight, inputEnergies, outputEnergies, count);
+        inputEnergies[count] = outputEnergies[count] = 1.0;
+        runOutputStage (dsp, inputEnergies, outputEnergies, runLeft, runRight, count);
     }
 
     return largestReduction;
