@@ -267,15 +267,27 @@ chaintest::Stereo makeTestSignal (size_t n, double rate)
 }
 } // namespace
 
+struct ReferenceCase
+{
+    double rate;
+    int blockSize;
+};
+
+class ChainReference : public testing::TestWithParam<ReferenceCase>
+{
+};
+
 // Heat ramps 0 -> 100 -> 50 (and small steps) over a signal that exercises
 // every stage. Both sides use the same correctly rounded tanh and the same
 // operations per sample, so the outputs must agree to float precision; the
 // bound of 1e-6 (about 8 float steps near full scale) leaves room only for
 // last-place differences in a tanh evaluation, carried through the filters.
-TEST (ChainReference, WholeChainMatchesScalarStepsThroughHeatRamps)
+// Block sizes that are not multiples of the optimised chain's internal run
+// length check that its runs join up seamlessly.
+TEST_P (ChainReference, WholeChainMatchesScalarStepsThroughHeatRamps)
 {
-    constexpr double rate = 48000.0;
-    constexpr int blockSize = 512;
+    const double rate = GetParam().rate;
+    const int blockSize = GetParam().blockSize;
     KelvaneProcessor optimised, reference;
     chaintest::setHeat (optimised, 0.0f);
     chaintest::setHeat (reference, 0.0f);
@@ -290,15 +302,15 @@ TEST (ChainReference, WholeChainMatchesScalarStepsThroughHeatRamps)
     float maxOutput = 0.0f;
     float largestMeter = 0.0f;
 
-    for (size_t start = 0; start < total; start += blockSize)
+    for (size_t start = 0; start < total; start += (size_t) blockSize)
     {
         const double t = (double) start / rate;
-        const float heat = t < 0.2 ? 0.0f : (t < 0.7 ? 100.0f : (t < 1.2 ? 50.0f : 50.0f + (float) ((start / blockSize) % 5)));
+        const float heat = t < 0.2 ? 0.0f : (t < 0.7 ? 100.0f : (t < 1.2 ? 50.0f : 50.0f + (float) ((start / (size_t) blockSize) % 5)));
         chaintest::setHeat (optimised, heat);
         chaintest::setHeat (reference, heat);
 
         // A short last block as well as full ones.
-        const int n = (int) std::min ((size_t) blockSize - (start + blockSize >= total ? 37 : 0), total - start);
+        const int n = (int) std::min ((size_t) blockSize - (start + (size_t) blockSize >= total ? 7 : 0), total - start);
 
         for (auto* buffer : { &a, &b })
         {
@@ -329,3 +341,7 @@ TEST (ChainReference, WholeChainMatchesScalarStepsThroughHeatRamps)
     EXPECT_LE (maxDifference, 1.0e-6f);
     std::printf ("largest difference from the scalar reference: %g\n", (double) maxDifference);
 }
+
+INSTANTIATE_TEST_SUITE_P (RatesAndBlockSizes, ChainReference,
+                          testing::Values (ReferenceCase { 48000.0, 512 }, ReferenceCase { 44100.0, 333 },
+                                           ReferenceCase { 96000.0, 1000 }, ReferenceCase { 192000.0, 61 }));
