@@ -46,29 +46,15 @@ void collectWarmthParameters (DspState& dsp, size_t firstIndex, size_t count, St
     }
 }
 
-// Input loudness tap of a run: the K-weighted input of both channels.
-void tapInputRun (DspState& dsp, const float* left, const float* right, WeightedPair* weighted, size_t count) noexcept
-{
-    auto& filters = dsp.inputWeighting;
-    BiquadPair shelf (filters[0].shelf, filters[1].shelf);
-    BiquadPair highPass (filters[0].highPass, filters[1].highPass);
-
-    for (size_t i = 0; i < count; ++i)
-    {
-        const __m128 in = _mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i));
-        const __m128 out = highPass.processFloats (shelf.processFloats (in));
-        _mm_store_ss (&weighted[i].left, out);
-        _mm_store_ss (&weighted[i].right, _mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
-    }
-
-    shelf.storeState (filters[0].shelf, filters[1].shelf);
-    highPass.storeState (filters[0].highPass, filters[1].highPass);
-}
-
 // One warmth stage over a run of both channels, in place; the same steps as
 // processWarmthStage on every sample, left and right.
 void runWarmthStage (WarmthStage& stage, const StageParameterRun& parameters, float* left, float* right, size_t count) noexcept
 {
+    // A stage whose mix is 0 throughout the run (stage 1 up to half heat, both
+    // at heat 0) leaves the samples and its state untouched.
+    if (std::none_of (parameters.mix, parameters.mix + count, [] (float mix) { return mix > 0.0f; }))
+        return;
+
     // Four tanh arguments per sample: left (v - bias), left (-bias), then the
     // same for the right channel, each with the curve's 0.35 offset added.
     alignas (16) float arguments[4 * runLength];
@@ -144,6 +130,33 @@ void runWarmthStage (WarmthStage& stage, const StageParameterRun& parameters, fl
     highPass.storeState (stage.highPass[0], stage.highPass[1]);
     lowPass.storeState (stage.lowPass[0], stage.lowPass[1]);
 }
+// The K-weighting of one channel pair, both channels side by side.
+struct WeightingPair
+{
+    BiquadPair shelf, highPass;
+
+    explicit WeightingPair (const KWeightingFilter (&filters)[2]) noexcept
+        : shelf (filters[0].shelf, filters[1].shelf),
+          highPass (filters[0].highPass, filters[1].highPass)
+    {
+    }
+
+    void storeState (KWeightingFilter (&filters)[2]) const noexcept
+    {
+        shelf.storeState (filters[0].shelf, filters[1].shelf);
+        highPass.storeState (filters[0].highPass, filters[1].highPass);
+    }
+
+    // The weighted pair, each channel widened to double exactly as the
+    // energies take it.
+    void process (float left, float right, double& weightedLeft, double& weightedRight) noexcept
+    {
+        const __m128 out = highPass.processFloats (shelf.processFloats (_mm_unpacklo_ps (_mm_set_ss (left), _mm_set_ss (right))));
+        weightedLeft = _mm_cvtss_f32 (out);
+        weightedRight = _mm_cvtss_f32 (_mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
+    }
+};
+
 // The glue over a run: the gain of every sample applied to both channels in
 // place; returns the run's largest smoothed reduction.
 float runGlue (DspState& dsp, GlueAmount& glue, size_t firstIndex, float* left, float* right, size_t count) noexcept
@@ -164,14 +177,17 @@ float runGlue (DspState& dsp, GlueAmount& glue, size_t firstIndex, float* left, 
     return largestReduction;
 }
 
-// Output tap and energies of a run: the final input and output energies after
-// every sample, for the matching gain.
-void runLoudnessEnergies (DspState& dsp, const WeightedPair* weightedInput, const float* left, const float* right,
+// Both loudness taps and the energies over a run: the input tap weights the
+// run's input as it was before the warmth stages, the output tap the glued
+// samples. The final energies after every sample are kept for the matching
+// gain. The four independent recursions share one loop, free of calls, so
+// that their latencies overlap and their states stay in registers.
+void runLoudnessEnergies (DspState& dsp, const float* inputLeft, const float* inputRight,
+                          const float* left, const float* right,
                           double* inputEnergies, double* outputEnergies, size_t count) noexcept
 {
-    auto& filters = dsp.outputWeighting;
-    BiquadPair shelf (filters[0].shelf, filters[1].shelf);
-    BiquadPair highPass (filters[0].highPass, filters[1].highPass);
+    WeightingPair inputWeighting (dsp.inputWeighting);
+    WeightingPair outputWeighting (dsp.outputWeighting);
 
     const double c = dsp.energyCoeff;
     double inputFast = dsp.inputEnergyFast, outputFast = dsp.outputEnergyFast;
@@ -179,12 +195,9 @@ void runLoudnessEnergies (DspState& dsp, const WeightedPair* weightedInput, cons
 
     for (size_t i = 0; i < count; ++i)
     {
-        const __m128 out = highPass.processFloats (shelf.processFloats (_mm_unpacklo_ps (_mm_load_ss (left + i),
-                                                                                         _mm_load_ss (right + i))));
-        const double outLeft = _mm_cvtss_f32 (out);
-        const double outRight = _mm_cvtss_f32 (_mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
-        const double inLeft = weightedInput[i].left;
-        const double inRight = weightedInput[i].right;
+        double inLeft, inRight, outLeft, outRight;
+        inputWeighting.process (inputLeft[i], inputRight[i], inLeft, inRight);
+        outputWeighting.process (left[i], right[i], outLeft, outRight);
 
         const double inPow = inLeft * inLeft + inRight * inRight;
         const double outPow = outLeft * outLeft + outRight * outRight;
@@ -205,8 +218,8 @@ void runLoudnessEnergies (DspState& dsp, const WeightedPair* weightedInput, cons
     dsp.outputEnergyFast = outputFast;
     dsp.inputEnergy = input;
     dsp.outputEnergy = output;
-    shelf.storeState (filters[0].shelf, filters[1].shelf);
-    highPass.storeState (filters[0].highPass, filters[1].highPass);
+    inputWeighting.storeState (dsp.inputWeighting);
+    outputWeighting.storeState (dsp.outputWeighting);
 }
 
 // The matching gain of every sample of a run, applied in place, followed by
@@ -257,19 +270,20 @@ float processOversampledChunk (DspState& dsp, float* left, float* right, size_t 
         StageParameterRun parameters[2];
         collectWarmthParameters (dsp, start, count, parameters);
 
-        // The input is weighted before any saturation.
-        WeightedPair weightedInput[runLength];
-        tapInputRun (dsp, runLeft, runRight, weightedInput, count);
+        // The loudness match weights the input as it was before any saturation.
+        float inputLeft[runLength], inputRight[runLength];
+        std::copy (runLeft, runLeft + count, inputLeft);
+        std::copy (runRight, runRight + count, inputRight);
 
         runWarmthStage (dsp.warmth[0], parameters[0], runLeft, runRight, count);
         runWarmthStage (dsp.warmth[1], parameters[1], runLeft, runRight, count);
 
-        largestReduction = std::max (largestReduction, runGlue (dsp, glue, start, runLeft, runRight, count));
-
         // One spare entry each, so the pairwise ratio pass may read one past an odd count.
         alignas (16) double inputEnergies[runLength + 1];
         alignas (16) double outputEnergies[runLength + 1];
-        runLoudnessEnergies (dsp, weightedInput, runLeft, runRight, inputEnergies, outputEnergies, count);
+        largestReduction = std::max (largestReduction, runGlue (dsp, glue, start, runLeft, runRight, count));
+        runLoudnessEnergies (dsp, inputLeft, inputRight, runLeft, runRight, inputEnergies, outputEnergies, count);
+
         inputEnergies[count] = outputEnergies[count] = 1.0;
         runOutputStage (dsp, inputEnergies, outputEnergies, runLeft, runRight, count);
     }
