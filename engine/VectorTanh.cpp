@@ -3,12 +3,11 @@
 #include <cstdint>
 #include <cstring>
 
-// Eight-lane vectors cross function boundaries only inside this file, in
-// always-inlined helpers, so the ABI note about their passing does not apply.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 // This file is compiled with -ffp-contract=off: a fused multiply-add would
-// round differently from the scalar function's separate multiply and add.
+// round differently from the scalar function's separate multiply and add. It
+// also has -Wno-psabi: eight-lane vectors cross function boundaries only in
+// the always-inlined helpers below, so GCC's note on how they are passed does
+// not apply.
 
 namespace
 {
