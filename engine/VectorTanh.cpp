@@ -26,19 +26,6 @@ __attribute__ ((always_inline)) inline Doubles tanhLanes (Doubles x) noexcept
     const Bits sign = bits & signBit;
     const Doubles magnitude = reinterpret_cast<Doubles> (bits & ~signBit);
 
-    // The series, written exactly as in preciseTanh.
-    const Doubles x2 = x * x;
-    Doubles series = (Doubles {} + 6404582.0 / 10854718875.0);
-    series = -929569.0 / 638512875.0 + x2 * series;
-    series = 21844.0 / 6081075.0 + x2 * series;
-    series = -1382.0 / 155925.0 + x2 * series;
-    series = 62.0 / 2835.0 + x2 * series;
-    series = -17.0 / 315.0 + x2 * series;
-    series = 2.0 / 15.0 + x2 * series;
-    series = -1.0 / 3.0 + x2 * series;
-    series = 1.0 + x2 * series;
-    series = x * series;
-
     // e^t for t = 2|x|, limited to 41 so lanes taking another branch stay finite.
     const Doubles twice = magnitude + magnitude;
     const Bits large = twice > 41.0;
@@ -74,10 +61,34 @@ __attribute__ ((always_inline)) inline Doubles tanhLanes (Doubles x) noexcept
     const Bits viaExp = sign | reinterpret_cast<Bits> (1.0 - 2.0 / (e + 1.0));
     const Bits saturated = sign | reinterpret_cast<Bits> (Doubles {} + 1.0);
 
-    const Bits useSeries = magnitude < 0.125;
     const Bits useOne = magnitude > 20.0;
     const Bits isNaN = x != x;
-    Bits result = (useSeries & reinterpret_cast<Bits> (series)) | (~useSeries & viaExp);
+    Bits result = viaExp;
+
+    // Small inputs take the series; it is only evaluated when some lane needs it.
+    const Bits useSeries = magnitude < 0.125;
+    std::int64_t anySeries = 0;
+
+    for (int lane = 0; lane < 8; ++lane)
+        anySeries |= useSeries[lane];
+
+    if (anySeries != 0)
+    {
+        // The series, written exactly as in preciseTanh.
+        const Doubles x2 = x * x;
+        Doubles series = (Doubles {} + 6404582.0 / 10854718875.0);
+        series = -929569.0 / 638512875.0 + x2 * series;
+        series = 21844.0 / 6081075.0 + x2 * series;
+        series = -1382.0 / 155925.0 + x2 * series;
+        series = 62.0 / 2835.0 + x2 * series;
+        series = -17.0 / 315.0 + x2 * series;
+        series = 2.0 / 15.0 + x2 * series;
+        series = -1.0 / 3.0 + x2 * series;
+        series = 1.0 + x2 * series;
+        series = x * series;
+        result = (useSeries & reinterpret_cast<Bits> (series)) | (~useSeries & result);
+    }
+
     result = (useOne & saturated) | (~useOne & result);
     result = (isNaN & bits) | (~isNaN & result);
     return reinterpret_cast<Doubles> (result);
