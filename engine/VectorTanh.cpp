@@ -120,8 +120,20 @@ __attribute__ ((target ("avx512f"))) void avx512TanhArray (const float* input, f
     tanhArrayBody (input, output, count);
 }
 
+// MinGW's GCC cannot align the stack beyond 16 bytes for spilled AVX registers,
+// so the Windows build keeps to the SSE2 variant (all variants give the same
+// results; only the speed differs).
+#if defined(_WIN32)
+constexpr bool wideVariantsUsable = false;
+#else
+constexpr bool wideVariantsUsable = true;
+#endif
+
 PreciseTanhArrayFunction chooseVariant() noexcept
 {
+    if (! wideVariantsUsable)
+        return baselineTanhArray;
+
     __builtin_cpu_init();
 
     if (__builtin_cpu_supports ("avx512f"))
@@ -140,6 +152,9 @@ namespace tanhvariants
 {
 bool preciseTanhVariantSupported (Variant variant) noexcept
 {
+    if (! wideVariantsUsable)
+        return variant == Variant::baseline;
+
     __builtin_cpu_init();
 
     switch (variant)
