@@ -1,5 +1,7 @@
 #include "engine/KelvaneProcessor.h"
 
+#include <cmath>
+
 // The state is the parameter tree ("heat" and the editor's "uiSize") written as
 // JUCE's "VC2!" XML blob. copyState flushes and copies under the tree's lock;
 // the XML is made and written outside it.
@@ -32,6 +34,15 @@ void KelvaneProcessor::setStateInformation (const void* data, int sizeInBytes)
         child.setProperty ("value", parameters.getRawParameterValue ("heat")->load(), nullptr);
         tree.appendChild (child, nullptr);
     }
+
+    // A stored "value" that is not a number (the text "nan") would pass through
+    // the parameter's range limiting as NaN and reach the signal chain. It is
+    // read like any other text that is no number: as 0. Infinities need no
+    // help, the range limits them to 0 or 100.
+    auto heatChild = tree.getChildWithProperty ("id", "heat");
+
+    if (heatChild.hasProperty ("value") && std::isnan (static_cast<float> (heatChild.getProperty ("value"))))
+        heatChild.setProperty ("value", 0.0, nullptr);
 
     parameters.replaceState (tree);
 }
