@@ -13,10 +13,36 @@ void KelvaneProcessor::getStateInformation (juce::MemoryBlock& destData)
         copyXmlToBinary (*xml, destData);
 }
 
+namespace
+{
+// JUCE's XML reader steps over malformed UTF-8 by the lead byte's length and
+// can read past the end of the text. A text that is not valid UTF-8 is no XML
+// document anyway, so such a blob is ignored before it gets there. Blobs the
+// header check rejects (8 bytes or fewer, a length of 0 or less) pass here and
+// are ignored by that check instead.
+bool textIsValidUtf8 (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 8)
+        return true;
+
+    const auto* bytes = static_cast<const char*> (data);
+    const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (bytes + 4));
+
+    if (length <= 0)
+        return true;
+
+    return juce::CharPointer_UTF8::isValidString (bytes + 8, juce::jmin (length, sizeInBytes - 8));
+}
+} // namespace
+
 // A blob without the "VC2!" header, with a length of 0 or less, or whose text is
-// not XML is ignored and the current state kept. Any root tag is accepted.
+// not XML (malformed UTF-8 included) is ignored and the current state kept.
+// Any root tag is accepted.
 void KelvaneProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    if (! textIsValidUtf8 (data, sizeInBytes))
+        return;
+
     const auto xml = getXmlFromBinary (data, sizeInBytes);
 
     if (xml == nullptr)

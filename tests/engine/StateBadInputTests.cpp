@@ -43,4 +43,44 @@ TEST (StateLoadBadValues, HeatStaysANumberWithinRange)
         EXPECT_EQ (processor.getHeatNormalised(), c.expected * 0.01f) << c.stored;
     }
 }
+juce::MemoryBlock blobWithText (const std::string& text, int32_t length)
+{
+    juce::MemoryBlock block;
+    block.append ("VC2!", 4);
+    block.append (&length, 4); // little-endian host
+    block.append (text.data(), text.size());
+    return block;
+}
+
+// Texts that are not valid UTF-8 are ignored whole. JUCE's XML reader would
+// step past the end of such a text (the sanitizer build catches that read).
+TEST (StateLoadBadValues, MalformedUtf8IsIgnored)
+{
+    const struct { const char* name; std::string text; int32_t length; } cases[] {
+        { "lead bytes at the end, length beyond the data", "<PARAMS><PARVC2!\xff\xff" "A", 47 },
+        { "0xff inside an attribute", "<PARAMS><PARAM id=\"heat\" value=\"9\xff\"/></PARAMS>", 0 },
+        { "truncated two-byte sequence at the end", "<PARAMS><PARAM id=\"heat\" value=\"9\"/></PARAMS>\xc3", 0 },
+        { "continuation byte alone", "<PARAMS a=\"\x80\"><PARAM id=\"heat\" value=\"9\"/></PARAMS>", 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        KelvaneProcessor processor;
+        auto* heat = processor.parameters.getParameter ("heat");
+        heat->setValueNotifyingHost (heat->convertTo0to1 (55.0f));
+
+        const auto length = c.length > 0 ? c.length : static_cast<int32_t> (c.text.size());
+        const auto blob = blobWithText (c.text, length);
+        processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+        EXPECT_EQ (processor.parameters.getRawParameterValue ("heat")->load(), 55.0f) << c.name;
+    }
+
+    // Valid multi-byte text still loads.
+    KelvaneProcessor processor;
+    const std::string text = "<PARAMS note=\"cr\xc3\xa8me \xe2\x82\xac\"><PARAM id=\"heat\" value=\"33\"/></PARAMS>";
+    const auto blob = blobWithText (text, static_cast<int32_t> (text.size()));
+    processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+    EXPECT_EQ (processor.parameters.getRawParameterValue ("heat")->load(), 33.0f);
+    EXPECT_EQ (processor.parameters.state.getProperty ("note").toString(), juce::String::fromUTF8 ("cr\xc3\xa8me \xe2\x82\xac"));
+}
 } // namespace
