@@ -15,12 +15,41 @@ void KelvaneProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 namespace
 {
-// JUCE's XML reader steps over malformed UTF-8 by the lead byte's length and
-// can read past the end of the text. A text that is not valid UTF-8 is no XML
-// document anyway, so such a blob is ignored before it gets there. Blobs the
-// header check rejects (8 bytes or fewer, a length of 0 or less) pass here and
-// are ignored by that check instead.
-bool textIsValidUtf8 (const void* data, int sizeInBytes)
+// Whether a processing instruction ("<?") follows the start of the root
+// element. JUCE's XML reader loops forever on one that is followed by text
+// inside an element ("<a><?x?>text<"): it skips the instruction, meets the
+// text, rolls back to before the instruction and starts again. A saved state
+// never holds one there (the writer escapes every '<' in values).
+bool hasInstructionInsideRoot (const char* text, int length)
+{
+    bool inRoot = false;
+
+    for (int i = 0; i + 1 < length && text[i] != 0; ++i)
+    {
+        if (text[i] != '<')
+            continue;
+
+        if (text[i + 1] == '?')
+        {
+            if (inRoot)
+                return true;
+        }
+        else if (text[i + 1] != '!')
+        {
+            inRoot = true;
+        }
+    }
+
+    return false;
+}
+
+// Guards JUCE's XML reader against texts it mishandles. Besides the loop
+// above, it steps over malformed UTF-8 by the lead byte's length and can read
+// past the end of the text. Neither kind of text is a state this plug-in
+// wrote, and malformed UTF-8 is no XML document at all, so such blobs are
+// ignored like any other unreadable one. Blobs the header check rejects (8
+// bytes or fewer, a length of 0 or less) pass here and are ignored there.
+bool textIsSafeToParse (const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes <= 8)
         return true;
@@ -31,16 +60,19 @@ bool textIsValidUtf8 (const void* data, int sizeInBytes)
     if (length <= 0)
         return true;
 
-    return juce::CharPointer_UTF8::isValidString (bytes + 8, juce::jmin (length, sizeInBytes - 8));
+    const auto* text = bytes + 8;
+    const auto available = juce::jmin (length, sizeInBytes - 8);
+    return juce::CharPointer_UTF8::isValidString (text, available) && ! hasInstructionInsideRoot (text, available);
 }
 } // namespace
 
 // A blob without the "VC2!" header, with a length of 0 or less, or whose text is
-// not XML (malformed UTF-8 included) is ignored and the current state kept.
+// not XML (malformed UTF-8 included), or that JUCE's reader cannot take safely,
+// is ignored and the current state kept.
 // Any root tag is accepted.
 void KelvaneProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (! textIsValidUtf8 (data, sizeInBytes))
+    if (! textIsSafeToParse (data, sizeInBytes))
         return;
 
     const auto xml = getXmlFromBinary (data, sizeInBytes);

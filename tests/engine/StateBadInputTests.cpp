@@ -52,15 +52,19 @@ juce::MemoryBlock blobWithText (const std::string& text, int32_t length)
     return block;
 }
 
-// Texts that are not valid UTF-8 are ignored whole. JUCE's XML reader would
-// step past the end of such a text (the sanitizer build catches that read).
-TEST (StateLoadBadValues, MalformedUtf8IsIgnored)
+// Texts that JUCE's XML reader cannot take safely are ignored whole: malformed
+// UTF-8 (the reader would step past the end of the text, which the sanitizer
+// build catches) and an instruction inside the root followed by text (the
+// reader would loop forever, so a regression hangs this test).
+TEST (StateLoadBadValues, TextsTheXmlReaderMishandlesAreIgnored)
 {
     const struct { const char* name; std::string text; int32_t length; } cases[] {
         { "lead bytes at the end, length beyond the data", "<PARAMS><PARVC2!\xff\xff" "A", 47 },
         { "0xff inside an attribute", "<PARAMS><PARAM id=\"heat\" value=\"9\xff\"/></PARAMS>", 0 },
         { "truncated two-byte sequence at the end", "<PARAMS><PARAM id=\"heat\" value=\"9\"/></PARAMS>\xc3", 0 },
         { "continuation byte alone", "<PARAMS a=\"\x80\"><PARAM id=\"heat\" value=\"9\"/></PARAMS>", 0 },
+        { "instruction then text inside the root", "<C><?\?>?><", 0 },
+        { "instruction inside a state", "<PARAMS><?x y?>text<PARAM id=\"heat\" value=\"9\"/></PARAMS>", 0 },
     };
 
     for (const auto& c : cases)
@@ -75,9 +79,9 @@ TEST (StateLoadBadValues, MalformedUtf8IsIgnored)
         EXPECT_EQ (processor.parameters.getRawParameterValue ("heat")->load(), 55.0f) << c.name;
     }
 
-    // Valid multi-byte text still loads.
+    // Valid multi-byte text and a leading declaration, comment and instruction still load.
     KelvaneProcessor processor;
-    const std::string text = "<PARAMS note=\"cr\xc3\xa8me \xe2\x82\xac\"><PARAM id=\"heat\" value=\"33\"/></PARAMS>";
+    const std::string text = "<?xml version=\"1.0\"?> <!-- saved --> <?app v?> <PARAMS note=\"cr\xc3\xa8me \xe2\x82\xac\"><PARAM id=\"heat\" value=\"33\"/></PARAMS>";
     const auto blob = blobWithText (text, static_cast<int32_t> (text.size()));
     processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
     EXPECT_EQ (processor.parameters.getRawParameterValue ("heat")->load(), 33.0f);
