@@ -1,6 +1,6 @@
-#include "engine/KelvaneProcessor.h"
+#include "editor/KelvaneEditor.h"
 
 juce::AudioProcessorEditor* KelvaneProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new KelvaneEditor (*this);
 }

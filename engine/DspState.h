@@ -55,6 +55,7 @@ struct LookaheadLimiter
 {
     static constexpr int ringSize = 1024;
     static constexpr int ringMask = ringSize - 1;
+    static_assert ((ringSize & ringMask) == 0, "positions wrap by masking");
 
     float delayRing[2][ringSize] {};
     float gainRing[ringSize] {};
@@ -78,6 +79,7 @@ struct DspState
 {
     static constexpr int alignRingSize = 16;
     static constexpr int alignRingMask = alignRingSize - 1;
+    static_assert ((alignRingSize & alignRingMask) == 0, "positions wrap by masking");
 
     std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
     double oversampledRate = 384000.0;
@@ -108,9 +110,15 @@ struct DspState
     float glueTarget = 0.0f;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> warmthSmoothed;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> glueSmoothed;
-    std::atomic<float> meterReductionDb { 0.0f };
+    std::atomic<float> meterReductionDb { 0.0f }; // relaxed loads and stores only
     float alignRing[2][alignRingSize] {};
     int32_t alignWrite = 0;
     int32_t alignDelay = 0;
     int32_t latencySamples = 0;
+
+    // Largest chunk, in host samples, that the oversampler was sized for; block
+    // processing never hands it more, whatever block size the host reports.
+    int32_t preparedBlockSize = 0;
 };
+
+static_assert (std::atomic<float>::is_always_lock_free, "the meter value must be lock-free");

@@ -51,6 +51,9 @@ public:
     juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None> bypassDelay { 256 };
 
 private:
+    // Reads "heat" and sets the targets of the warmth and glue ramps.
+    void updateSmoothedTargets();
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KelvaneProcessor)
 };
 

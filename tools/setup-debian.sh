@@ -11,6 +11,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang-14 libclang-rt-14-dev llvm-14
     xvfb xauth
+    fonts-dejavu-core
     python3
 )
 
@@ -32,3 +33,6 @@ if [ "${#missing[@]}" -gt 0 ]; then
     "${sudo_cmd[@]}" apt-get update -q
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
+
+# The embedded font comes from the npm registry, checked against a recorded checksum.
+"$(dirname "${BASH_SOURCE[0]}")/fetch-font.sh"

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "editor/Animation.h"
+#include "editor/ParamDragZone.h"
+#include "engine/KelvaneProcessor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// The plug-in's window: an animated appliance scene drawn on a fixed 320 x 300
+// design canvas scaled uniformly to the window's width, the invisible drag
+// control over the knob, the heat read-out and the about overlay. The width is
+// kept in the parameter tree's "uiSize" so it travels with the plug-in's state.
+//
+// The state members are public: the drawing layers read them and the tests
+// drive them directly.
+class KelvaneEditor final : public juce::AudioProcessorEditor, public juce::Timer
+{
+public:
+    // Builds the window for a processor, sized from its stored "uiSize".
+    explicit KelvaneEditor (KelvaneProcessor& processorToEdit);
+    ~KelvaneEditor() override;
+
+    // Sets the cursor and the link's hover highlight.
+    void mouseMove (const juce::MouseEvent& e) override;
+    // Opens and closes the about overlay and follows its link.
+    void mouseDown (const juce::MouseEvent& e) override;
+    // Draws the whole scene.
+    void paint (juce::Graphics& g) override;
+    // Lays out the artwork cache and the drag control and stores the width.
+    void resized() override;
+    // Advances the animation by one fixed step and repaints.
+    void timerCallback() override;
+
+    // Advances the animation state (clock, spring, blink, smoke, sparks) by dt seconds.
+    void advanceAnimation (float dt);
+
+    // The font of every text the editor draws, at a height in design units.
+    juce::Font makeFont (float height) const;
+
+    // Drawing layers; each draws in design units under paint's scale and changes nothing.
+    // The backdrop: gradient, grid, shelf, counter, title and version label.
+    void drawBackdrop (juce::Graphics& g) const;
+    // The "HEAT  nn %" read-out centred under the appliance.
+    void drawHeatReadout (juce::Graphics& g) const;
+    // The steam wisps above the slots, then the smoke puffs.
+    void drawSteamAndSmoke (juce::Graphics& g) const;
+    // The sparks, as short streaks along their velocity.
+    void drawSparks (juce::Graphics& g) const;
+    // The appliance body, slots, slices, lever, knob and face.
+    void drawAppliance (juce::Graphics& g) const;
+    // One bread slice centred on centreX with its top at top; seed fixes its speckles.
+    void drawSlice (juce::Graphics& g, float centreX, float top, int seed) const;
+    // The knob showing the heat value.
+    void drawKnob (juce::Graphics& g) const;
+    // The cartoon face on the appliance.
+    void drawFace (juce::Graphics& g) const;
+    // The about overlay: dim layer, panel and its five text lines.
+    void drawAboutOverlay (juce::Graphics& g) const;
+
+    // Design canvas, in design units.
+    static constexpr float designWidth = 320.0f;
+    static constexpr float designHeight = 300.0f;
+
+    // Window size limits in pixels and the default width.
+    static constexpr int minWidth = 288;
+    static constexpr int minHeight = 270;
+    static constexpr int maxWidth = 768;
+    static constexpr int maxHeight = 720;
+    static constexpr int defaultWidth = 384;
+
+    // Design rectangles of the layout and the hit tests.
+    static inline const juce::Rectangle<float> artworkArea{ 236.0f, 38.0f, 72.0f, 54.0f };
+    static inline const juce::Rectangle<float> dragZoneArea{ 116.0f, 170.0f, 88.0f, 78.0f };
+    static inline const juce::Rectangle<float> versionArea{ 240.0f, 10.0f, 66.0f, 22.0f };
+    static inline const juce::Rectangle<float> aboutPanel{ 30.0f, 66.0f, 260.0f, 156.0f };
+    static inline const juce::Rectangle<float> linkArea{ 30.0f, 168.0f, 260.0f, 16.0f };
+
+    // The drag control's tooltip.
+    static constexpr const char* helpText = "Heat: one knob for tube saturation (Warmth) and bus compression (Glue). "
+                                            "Drag up to brask harder, Shift for fine, double-click to reset.";
+
+    KelvaneProcessor& processorRef;
+    juce::TooltipWindow tooltipWindow{ this, 700 };
+    ParamDragZone dragZone;
+    juce::Typeface::Ptr typeface;
+    std::unique_ptr<juce::Drawable> artwork;
+    juce::Image artworkCache;
+    juce::Rectangle<int> artworkBounds;
+
+    float springPos = 0.0f;
+    float springVel = 0.0f;
+    float animTime = 0.0f;
+    float nextBlinkAt = 3.0f;
+    float blinkLeft = 0.0f;
+    float smokeAccumulator = 0.0f;
+    float sparkAccumulator = 0.0f;
+    std::vector<SmokePuff> smokePuffs;
+    std::vector<Spark> sparks;
+    juce::Random rng{ 1234 };
+
+    bool aboutVisible = false;
+    bool linkHovered = false;
+
+    // Opens the maker's web page; the about overlay's link calls it. Tests
+    // replace it so that no browser is started.
+    std::function<void()> openMakerPage;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KelvaneEditor)
+};

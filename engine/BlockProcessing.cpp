@@ -1,0 +1,63 @@
+#include "engine/KelvaneProcessor.h"
+#include "engine/OversampledChain.h"
+
+#include <algorithm>
+
+namespace
+{
+// A mono input arrives on channel 0 only; both channels of the stereo output
+// carry it.
+void duplicateMonoInput (const juce::AudioProcessor& processor, juce::AudioBuffer<float>& buffer)
+{
+    if (processor.getTotalNumInputChannels() == 1)
+        buffer.copyFrom (1, 0, buffer, 0, 0, buffer.getNumSamples());
+}
+} // namespace
+
+void KelvaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    duplicateMonoInput (*this, buffer);
+    updateSmoothedTargets();
+
+    // Chunks never exceed what the oversampler was prepared for, so a host block
+    // larger than announced is processed in several pieces.
+    const int numSamples = buffer.getNumSamples();
+    const int chunkSize = std::max (1, std::min (getBlockSize(), dsp.preparedBlockSize));
+
+    for (int start = 0; start < numSamples; start += chunkSize)
+    {
+        const int n = std::min (numSamples - start, chunkSize);
+        float* channels[] = { buffer.getWritePointer (0, start), buffer.getWritePointer (1, start) };
+        juce::dsp::AudioBlock<float> block (channels, 2, static_cast<size_t> (n));
+
+        auto oversampled = dsp.oversampler->processSamplesUp (block);
+        const float largestReduction = processOversampledChunk (dsp,
+                                                                oversampled.getChannelPointer (0),
+                                                                oversampled.getChannelPointer (1),
+                                                                oversampled.getNumSamples());
+        dsp.oversampler->processSamplesDown (block);
+
+        dsp.meterReductionDb.store (largestReduction, std::memory_order_relaxed);
+    }
+}
+
+void KelvaneProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    duplicateMonoInput (*this, buffer);
+
+    // Only the latency-aligned delay runs; the chain's state stays frozen.
+    const int numSamples = buffer.getNumSamples();
+
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    {
+        auto* data = buffer.getWritePointer (ch);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            bypassDelay.pushSample (ch, data[i]);
+            data[i] = bypassDelay.popSample (ch);
+        }
+    }
+}
