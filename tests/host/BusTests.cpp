@@ -49,18 +49,14 @@ TEST (HostedBuses, MonoInStereoOutProcesses)
     plugin.processBlock (block, midi);
     plugin.releaseResources();
 
-    // The input's own channel; the second output channel is the processor's to
-    // fill (JUCE hands it an uninitialised scratch channel), see below.
-    for (int i = 0; i < 256; ++i)
-        EXPECT_TRUE (std::isfinite (block.getSample (0, i))) << i;
+    EXPECT_TRUE (allFinite (block));
 
     EXPECT_EQ (plugin.getChannelLayoutOfBus (true, 0), juce::AudioChannelSet::mono());
 }
-// A mono input reaches both outputs. JUCE's client gives the processor an
-// uninitialised second channel when the input is mono, so this holds only once
-// the processor writes both channels itself: enable it when the signal chain
-// (processBlock and processBlockBypassed) is in the module.
-TEST (HostedBuses, DISABLED_MonoInputReachesBothOutputsWhenBypassed)
+// A mono input reaches both outputs. JUCE's client hands the processor an
+// uninitialised second channel when the input is mono, so this holds only
+// because the processor writes both channels itself, bypassed or not.
+TEST (HostedBuses, MonoInputReachesBothOutputsWhenBypassed)
 {
     auto hosted = loadBuiltPlugin();
     ASSERT_NE (hosted.instance, nullptr);
@@ -76,7 +72,7 @@ TEST (HostedBuses, DISABLED_MonoInputReachesBothOutputsWhenBypassed)
             ASSERT_EQ (result.output.getSample (ch, i), input.getSample (0, i)) << "channel " << ch << ", sample " << i;
 }
 
-TEST (HostedBuses, DISABLED_MonoInputGivesFiniteStereoWhenProcessed)
+TEST (HostedBuses, MonoInputGivesFiniteStereoWhenProcessed)
 {
     auto hosted = loadBuiltPlugin();
     ASSERT_NE (hosted.instance, nullptr);

@@ -14,8 +14,7 @@ SnapshotResult snapshotEditor (juce::AudioPluginInstance& plugin, const Snapshot
         setParameterFromText (*heat, juce::String (settings.heat));
 
     applyLayout (plugin, juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo());
-    plugin.setRateAndBufferSizeDetails (settings.sampleRate, settings.blockSize);
-    plugin.prepareToPlay (settings.sampleRate, settings.blockSize);
+    prepareAndSettle (plugin, settings.sampleRate, settings.blockSize);
 
     AudioFeeder feeder (plugin, settings.sampleRate, settings.blockSize);
     feeder.startThread();

@@ -48,6 +48,12 @@ void setParameterFromText (juce::AudioProcessorParameter& parameter, const juce:
 // Finds a hosted parameter by its displayed name.
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name);
 
+// Prepares the plug-in as a DAW activates it, then lets the message loop run
+// briefly: the module reports a new latency through the host's
+// restartComponent on the message thread, so only after that does the
+// instance's latency hold what preparing set. Returns that latency.
+int prepareAndSettle (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize);
+
 // Runs the message loop for a while so queued parameter changes and UI work happen.
 void pumpMessages (int milliseconds);
 } // namespace brasko::host

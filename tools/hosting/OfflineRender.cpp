@@ -10,9 +10,7 @@ RenderResult renderOffline (juce::AudioPluginInstance& plugin, const juce::Audio
     const auto inputSet = input.getNumChannels() == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
     result.layoutAccepted = applyLayout (plugin, inputSet, juce::AudioChannelSet::stereo());
 
-    plugin.setRateAndBufferSizeDetails (sampleRate, blockSize);
-    plugin.prepareToPlay (sampleRate, blockSize);
-    result.latencySamples = juce::jmax (0, plugin.getLatencySamples());
+    result.latencySamples = prepareAndSettle (plugin, sampleRate, blockSize);
 
     const auto numIn = plugin.getTotalNumInputChannels();
     const auto numOut = plugin.getTotalNumOutputChannels();
