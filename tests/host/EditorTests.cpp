@@ -1,6 +1,7 @@
 #include "HostTestSupport.h"
 #include "tools/hosting/AudioFeeder.h"
 #include "tools/hosting/EditorSnapshot.h"
+#include "tools/hosting/WindowCapture.h"
 
 namespace brasko::host::test
 {
@@ -9,19 +10,6 @@ namespace
 bool haveDisplay()
 {
     return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
-}
-
-// Whether an image holds more than one colour, i.e. something was drawn.
-bool hasContent (const juce::Image& image)
-{
-    const auto first = image.getPixelAt (0, 0);
-
-    for (int y = 0; y < image.getHeight(); y += 2)
-        for (int x = 0; x < image.getWidth(); x += 2)
-            if (image.getPixelAt (x, y) != first)
-                return true;
-
-    return false;
 }
 } // namespace
 
@@ -86,7 +74,7 @@ TEST (HostedEditor, SnapshotReadsTheWindowWhileTheSceneAnimates)
     EXPECT_TRUE (result.error.isEmpty()) << result.error;
     ASSERT_TRUE (result.image.isValid());
     EXPECT_TRUE (result.realPixels) << "the X server's pixels could be read";
-    EXPECT_TRUE (hasContent (result.image));
+    EXPECT_TRUE (imageHasContent (result.image));
     EXPECT_EQ (result.image.getBounds().getWidth(), result.editorBounds.getWidth());
     EXPECT_EQ (result.image.getBounds().getHeight(), result.editorBounds.getHeight());
     EXPECT_GT (result.blocksProcessed, 0);

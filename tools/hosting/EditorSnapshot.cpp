@@ -39,6 +39,16 @@ SnapshotResult snapshotEditor (juce::AudioPluginInstance& plugin, const Snapshot
 
             result.editorBounds = editor->getBounds();
             result.image = captureWindowPixels (window);
+
+            // The plug-in paints its own child window on its own schedule; on a
+            // busy machine the first paint can come after the last frame. Wait a
+            // little longer for it rather than write an empty picture.
+            for (int extra = 0; extra < 100 && result.image.isValid() && ! imageHasContent (result.image); ++extra)
+            {
+                pumpMessages (snapshotFrameMilliseconds * 2);
+                result.image = captureWindowPixels (window);
+            }
+
             result.realPixels = result.image.isValid();
 
             if (! result.realPixels)

@@ -46,7 +46,8 @@ constexpr int snapshotFrameMilliseconds = 16;
 // the given width (height at the 320:300 design ratio), plays the test
 // programme through the plug-in at the given heat on a background thread paced
 // to real time while the message loop runs for the given number of 16 ms frames,
-// then reads the window's pixels from the X server (falling back to painting the
+// then reads the window's pixels from the X server (waiting up to about 3 s
+// more if the plug-in has not painted yet; falling back to painting the
 // host-side components when the server cannot be read). Prepares and releases
 // the plug-in itself; the editor is deleted before returning.
 SnapshotResult snapshotEditor (juce::AudioPluginInstance& plugin, const SnapshotSettings& settings);

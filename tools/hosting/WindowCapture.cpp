@@ -117,6 +117,21 @@ juce::Image captureWindowPixels (juce::Component& topLevel)
     XCloseDisplay (display);
     return result;
 }
+bool imageHasContent (const juce::Image& image)
+{
+    if (! image.isValid())
+        return false;
+
+    const auto first = image.getPixelAt (0, 0);
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt (x, y) != first)
+                return true;
+
+    return false;
+}
+
 void prepareX11ForHosting()
 {
     XSetErrorHandler (reportXError);

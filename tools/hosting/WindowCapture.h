@@ -10,6 +10,9 @@ namespace brasko::host
 // the window is not on an X11 display or cannot be read.
 juce::Image captureWindowPixels (juce::Component& topLevel);
 
+// Whether an image holds more than one colour, i.e. something was drawn.
+bool imageHasContent (const juce::Image& image);
+
 // Makes the process a well-behaved X11 host before JUCE starts. On a server
 // without a window manager (Xvfb) some window-manager atoms do not exist yet,
 // and JUCE 7 then sets a window property under atom 0; outside a JUCE
