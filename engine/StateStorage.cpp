@@ -1,5 +1,7 @@
 #include "engine/KelvaneProcessor.h"
 
+#include <cmath>
+
 // The state is the parameter tree ("heat" and the editor's "uiSize") written as
 // JUCE's "VC2!" XML blob. copyState flushes and copies under the tree's lock;
 // the XML is made and written outside it.
@@ -11,10 +13,68 @@ void KelvaneProcessor::getStateInformation (juce::MemoryBlock& destData)
         copyXmlToBinary (*xml, destData);
 }
 
+namespace
+{
+// Whether a processing instruction ("<?") follows the start of the root
+// element. JUCE's XML reader loops forever on one that is followed by text
+// inside an element ("<a><?x?>text<"): it skips the instruction, meets the
+// text, rolls back to before the instruction and starts again. A saved state
+// never holds one there (the writer escapes every '<' in values).
+bool hasInstructionInsideRoot (const char* text, int length)
+{
+    bool inRoot = false;
+
+    for (int i = 0; i + 1 < length && text[i] != 0; ++i)
+    {
+        if (text[i] != '<')
+            continue;
+
+        if (text[i + 1] == '?')
+        {
+            if (inRoot)
+                return true;
+        }
+        else if (text[i + 1] != '!')
+        {
+            inRoot = true;
+        }
+    }
+
+    return false;
+}
+
+// Guards JUCE's XML reader against texts it mishandles. Besides the loop
+// above, it steps over malformed UTF-8 by the lead byte's length and can read
+// past the end of the text. Neither kind of text is a state this plug-in
+// wrote, and malformed UTF-8 is no XML document at all, so such blobs are
+// ignored like any other unreadable one. Blobs the header check rejects (8
+// bytes or fewer, a length of 0 or less) pass here and are ignored there.
+bool textIsSafeToParse (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 8)
+        return true;
+
+    const auto* bytes = static_cast<const char*> (data);
+    const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (bytes + 4));
+
+    if (length <= 0)
+        return true;
+
+    const auto* text = bytes + 8;
+    const auto available = juce::jmin (length, sizeInBytes - 8);
+    return juce::CharPointer_UTF8::isValidString (text, available) && ! hasInstructionInsideRoot (text, available);
+}
+} // namespace
+
 // A blob without the "VC2!" header, with a length of 0 or less, or whose text is
-// not XML is ignored and the current state kept. Any root tag is accepted.
+// not XML (malformed UTF-8 included), or that JUCE's reader cannot take safely,
+// is ignored and the current state kept.
+// Any root tag is accepted.
 void KelvaneProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    if (! textIsSafeToParse (data, sizeInBytes))
+        return;
+
     const auto xml = getXmlFromBinary (data, sizeInBytes);
 
     if (xml == nullptr)
@@ -32,6 +92,15 @@ void KelvaneProcessor::setStateInformation (const void* data, int sizeInBytes)
         child.setProperty ("value", parameters.getRawParameterValue ("heat")->load(), nullptr);
         tree.appendChild (child, nullptr);
     }
+
+    // A stored "value" that is not a number (the text "nan") would pass through
+    // the parameter's range limiting as NaN and reach the signal chain. It is
+    // read like any other text that is no number: as 0. Infinities need no
+    // help, the range limits them to 0 or 100.
+    auto heatChild = tree.getChildWithProperty ("id", "heat");
+
+    if (heatChild.hasProperty ("value") && std::isnan (static_cast<float> (heatChild.getProperty ("value"))))
+        heatChild.setProperty ("value", 0.0, nullptr);
 
     parameters.replaceState (tree);
 }

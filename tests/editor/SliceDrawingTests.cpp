@@ -16,7 +16,9 @@ TEST (SliceDrawing, SlicePathHasTwoLobesAndAFlatBottom)
 
     // The lobes bulge only a little past the sides and never above the box.
     float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
-    for (juce::PathFlatteningIterator it (makeSlicePath (0.0f, 0.0f, 64.0f, 84.0f), {}, 0.01f); it.next();)
+    // The iterator keeps a reference to the path, so the path must outlive it.
+    const auto slice = makeSlicePath (0.0f, 0.0f, 64.0f, 84.0f);
+    for (juce::PathFlatteningIterator it (slice, {}, 0.01f); it.next();)
     {
         left = std::min (left, it.x2);
         right = std::max (right, it.x2);

@@ -1,0 +1,90 @@
+#include "engine/KelvaneProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+juce::MemoryBlock blobWithHeatValue (const std::string& value)
+{
+    const std::string text = "<PARAMS><PARAM id=\"heat\" value=\"" + value + "\"/></PARAMS>";
+    const auto length = static_cast<int32_t> (text.size());
+    juce::MemoryBlock block;
+    block.append ("VC2!", 4);
+    block.append (&length, 4); // little-endian host
+    block.append (text.data(), text.size());
+    block.append ("", 1);
+    return block;
+}
+
+// Stored values that are not plain numbers in range: each must leave "heat" a
+// number within 0..100, so nothing odd reaches the signal chain or the editor.
+TEST (StateLoadBadValues, HeatStaysANumberWithinRange)
+{
+    const struct { const char* stored; float expected; } cases[] {
+        { "NaN", 0.0f },   { "nan", 0.0f },      { "-nan", 0.0f },  { "hot", 0.0f },
+        { "inf", 100.0f }, { "-inf", 0.0f },     { "1e39", 100.0f }, { "-1e39", 0.0f },
+        { "-25", 0.0f },   { "250", 100.0f },    { "42.5", 42.5f },
+    };
+
+    for (const auto& c : cases)
+    {
+        KelvaneProcessor processor;
+        auto* heat = processor.parameters.getParameter ("heat");
+        heat->setValueNotifyingHost (heat->convertTo0to1 (55.0f));
+
+        const auto blob = blobWithHeatValue (c.stored);
+        processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+
+        const auto raw = processor.parameters.getRawParameterValue ("heat")->load();
+        EXPECT_EQ (raw, c.expected) << c.stored;
+        EXPECT_FALSE (std::isnan (heat->getValue())) << c.stored;
+        EXPECT_EQ (processor.getHeatNormalised(), c.expected * 0.01f) << c.stored;
+    }
+}
+juce::MemoryBlock blobWithText (const std::string& text, int32_t length)
+{
+    juce::MemoryBlock block;
+    block.append ("VC2!", 4);
+    block.append (&length, 4); // little-endian host
+    block.append (text.data(), text.size());
+    return block;
+}
+
+// Texts that JUCE's XML reader cannot take safely are ignored whole: malformed
+// UTF-8 (the reader would step past the end of the text, which the sanitizer
+// build catches) and an instruction inside the root followed by text (the
+// reader would loop forever, so a regression hangs this test).
+TEST (StateLoadBadValues, TextsTheXmlReaderMishandlesAreIgnored)
+{
+    const struct { const char* name; std::string text; int32_t length; } cases[] {
+        { "lead bytes at the end, length beyond the data", "<PARAMS><PARVC2!\xff\xff" "A", 47 },
+        { "0xff inside an attribute", "<PARAMS><PARAM id=\"heat\" value=\"9\xff\"/></PARAMS>", 0 },
+        { "truncated two-byte sequence at the end", "<PARAMS><PARAM id=\"heat\" value=\"9\"/></PARAMS>\xc3", 0 },
+        { "continuation byte alone", "<PARAMS a=\"\x80\"><PARAM id=\"heat\" value=\"9\"/></PARAMS>", 0 },
+        { "instruction then text inside the root", "<C><?\?>?><", 0 },
+        { "instruction inside a state", "<PARAMS><?x y?>text<PARAM id=\"heat\" value=\"9\"/></PARAMS>", 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        KelvaneProcessor processor;
+        auto* heat = processor.parameters.getParameter ("heat");
+        heat->setValueNotifyingHost (heat->convertTo0to1 (55.0f));
+
+        const auto length = c.length > 0 ? c.length : static_cast<int32_t> (c.text.size());
+        const auto blob = blobWithText (c.text, length);
+        processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+        EXPECT_EQ (processor.parameters.getRawParameterValue ("heat")->load(), 55.0f) << c.name;
+    }
+
+    // Valid multi-byte text and a leading declaration, comment and instruction still load.
+    KelvaneProcessor processor;
+    const std::string text = "<?xml version=\"1.0\"?> <!-- saved --> <?app v?> <PARAMS note=\"cr\xc3\xa8me \xe2\x82\xac\"><PARAM id=\"heat\" value=\"33\"/></PARAMS>";
+    const auto blob = blobWithText (text, static_cast<int32_t> (text.size()));
+    processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+    EXPECT_EQ (processor.parameters.getRawParameterValue ("heat")->load(), 33.0f);
+    EXPECT_EQ (processor.parameters.state.getProperty ("note").toString(), juce::String::fromUTF8 ("cr\xc3\xa8me \xe2\x82\xac"));
+}
+} // namespace
