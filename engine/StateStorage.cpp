@@ -96,11 +96,12 @@ void KelvaneProcessor::setStateInformation (const void* data, int sizeInBytes)
     // A stored "value" that is not a number (the text "nan") would pass through
     // the parameter's range limiting as NaN and reach the signal chain. It is
     // read like any other text that is no number: as 0. Infinities need no
-    // help, the range limits them to 0 or 100.
-    auto heatChild = tree.getChildWithProperty ("id", "heat");
-
-    if (heatChild.hasProperty ("value") && std::isnan (static_cast<float> (heatChild.getProperty ("value"))))
-        heatChild.setProperty ("value", 0.0, nullptr);
+    // help, the range limits them to 0 or 100. Every "heat" child is checked:
+    // the parameter tree connects to each in turn, so the last one wins.
+    for (auto child : tree)
+        if (child.getProperty ("id").toString() == "heat" && child.hasProperty ("value")
+            && std::isnan (static_cast<float> (child.getProperty ("value"))))
+            child.setProperty ("value", 0.0, nullptr);
 
     parameters.replaceState (tree);
 }

@@ -43,6 +43,28 @@ TEST (StateLoadBadValues, HeatStaysANumberWithinRange)
         EXPECT_EQ (processor.getHeatNormalised(), c.expected * 0.01f) << c.stored;
     }
 }
+// The parameter tree connects to every "heat" child in turn, so a NaN in any of
+// them, not only the first, must be caught.
+TEST (StateLoadBadValues, NaNInALaterHeatChildIsCaught)
+{
+    const std::string text = "<PARAMS><PARAM id=\"heat\" value=\"20\"/><PARAM id=\"heat\" value=\"NaN\"/>"
+                             "<OTHER id=\"heat\" value=\"nan\"/></PARAMS>";
+    const auto length = static_cast<int32_t> (text.size());
+    juce::MemoryBlock blob;
+    blob.append ("VC2!", 4);
+    blob.append (&length, 4); // little-endian host
+    blob.append (text.data(), text.size());
+    blob.append ("", 1);
+
+    KelvaneProcessor processor;
+    processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+
+    const auto raw = processor.parameters.getRawParameterValue ("heat")->load();
+    EXPECT_FALSE (std::isnan (raw));
+    EXPECT_GE (raw, 0.0f);
+    EXPECT_LE (raw, 100.0f);
+}
+
 juce::MemoryBlock blobWithText (const std::string& text, int32_t length)
 {
     juce::MemoryBlock block;

@@ -1,6 +1,8 @@
-// The module's class factory as a Windows host meets it: the DLL loaded with
-// LoadLibraryW, GetPluginFactory called, and everything read through the VST3
-// interfaces only, with identifiers in the Windows GUID byte layout.
+// What only a Windows host sees of the module's factory: the component naming
+// its controller and JUCE's processor holder in the Windows GUID byte layout,
+// and the editor offered for "HWND". The factory's information, class table
+// and createInstance results are checked by the portable factory tests, which
+// this build also runs under Wine.
 #include "LoadedModule.h"
 #include "ModulePath.h"
 
@@ -117,91 +119,7 @@ protected:
 
 std::unique_ptr<LoadedModule> ModuleFactory::module;
 
-struct ExpectedClass
-{
-    Bytes16 cid;
-    const char* category;
-};
-
-const std::array<ExpectedClass, 2> expectedClasses{ {
-    { componentCid, "Audio Module Class" },
-    { controllerCid, "Component Controller Class" },
-} };
 } // namespace
-
-TEST_F (ModuleFactory, FactoryInformationNamesTheMakerWithUnicodeFlagOnly)
-{
-    PFactoryInfo info;
-    std::memset (static_cast<void*> (&info), 0x5A, sizeof (info));
-    ASSERT_EQ (factory->getFactoryInfo (&info), kResultOk);
-
-    EXPECT_TRUE (fieldHolds (info.vendor, "Vantor"));
-    EXPECT_TRUE (fieldHolds (info.url, ""));
-    EXPECT_TRUE (fieldHolds (info.email, ""));
-    EXPECT_EQ (info.flags, 16);
-    EXPECT_EQ (factory->getFactoryInfo (nullptr), kInvalidArgument);
-}
-
-TEST_F (ModuleFactory, ClassTableHoldsComponentThenControllerInEveryForm)
-{
-    ASSERT_EQ (factory->countClasses(), 2);
-
-    for (int32 index = 0; index < 2; ++index)
-    {
-        SCOPED_TRACE ("class " + std::to_string (index));
-        const auto& expected = expectedClasses[(size_t)index];
-
-        PClassInfo info;
-        ASSERT_EQ (factory->getClassInfo (index, &info), kResultOk);
-        EXPECT_EQ (bytesOf (info.cid), expected.cid);
-        EXPECT_EQ (info.cardinality, 0x7FFFFFFF);
-        EXPECT_TRUE (fieldHolds (info.category, expected.category));
-        EXPECT_TRUE (fieldHolds (info.name, "Brasko"));
-
-        PClassInfo2 info2;
-        ASSERT_EQ (factory3->getClassInfo2 (index, &info2), kResultOk);
-        EXPECT_EQ (bytesOf (info2.cid), expected.cid);
-        EXPECT_EQ (info2.cardinality, 0x7FFFFFFF);
-        EXPECT_TRUE (fieldHolds (info2.category, expected.category));
-        EXPECT_TRUE (fieldHolds (info2.name, "Brasko"));
-        EXPECT_EQ (info2.classFlags, 0u);
-        EXPECT_TRUE (fieldHolds (info2.subCategories, "Fx|Dynamics|Distortion"));
-        EXPECT_TRUE (fieldHolds (info2.vendor, "Vantor"));
-        EXPECT_TRUE (fieldHolds (info2.version, "0.9.0"));
-        EXPECT_TRUE (fieldHolds (info2.sdkVersion, "VST 3.8.0"));
-
-        // The 16-bit form widens the texts and keeps the rest byte for byte.
-        PClassInfoW infoW;
-        ASSERT_EQ (factory3->getClassInfoUnicode (index, &infoW), kResultOk);
-        EXPECT_EQ (bytesOf (infoW.cid), expected.cid);
-        EXPECT_EQ (infoW.cardinality, 0x7FFFFFFF);
-        EXPECT_TRUE (fieldHolds (infoW.category, expected.category));
-        EXPECT_TRUE (fieldHolds (infoW.name, "Brasko"));
-        EXPECT_EQ (infoW.classFlags, 0u);
-        EXPECT_TRUE (fieldHolds (infoW.subCategories, "Fx|Dynamics|Distortion"));
-        EXPECT_TRUE (fieldHolds (infoW.vendor, "Vantor"));
-        EXPECT_TRUE (fieldHolds (infoW.version, "0.9.0"));
-        EXPECT_TRUE (fieldHolds (infoW.sdkVersion, "VST 3.8.0"));
-    }
-
-    EXPECT_EQ (factory->getClassInfo (0, nullptr), kInvalidArgument);
-    EXPECT_EQ (factory3->getClassInfo2 (0, nullptr), kInvalidArgument);
-    EXPECT_EQ (factory3->getClassInfoUnicode (1, nullptr), kInvalidArgument);
-}
-
-TEST_F (ModuleFactory, EachCallGivesAFactoryThatOutlivesTheOtherReferences)
-{
-    Owned<IPluginFactory> second (module->createFactory());
-    ASSERT_NE (second, nullptr);
-
-    factory.reset();
-    factory3.reset();
-
-    EXPECT_EQ (second->countClasses(), 2);
-    PClassInfo info;
-    ASSERT_EQ (second->getClassInfo (1, &info), kResultOk);
-    EXPECT_EQ (bytesOf (info.cid), controllerCid);
-}
 
 TEST_F (ModuleFactory, CreatesAComponentWithItsProcessorBuilt)
 {
@@ -270,45 +188,4 @@ TEST_F (ModuleFactory, ControllerOffersTheEditorForHwndOnly)
     controllerPoint->disconnect (componentPoint.get());
     EXPECT_EQ (controller->terminate(), kResultOk);
     EXPECT_EQ (component->terminate(), kResultOk);
-}
-
-TEST_F (ModuleFactory, CreateInstanceRefusesBadRequestsAndLeavesNothingBehind)
-{
-    // Kinds the plug-in declares no class for: JUCE's compatibility and ARA factory words.
-    const Bytes16 compatibilityCid{ 0x01, 0xEF, 0xCD, 0xAB, 0xDE, 0xC0, 0x0D, 0xF0,
-                                    'Q',  'h',  'o',  'v',  'K',  'l',  'v',  'n' };
-    const Bytes16 araFactoryCid{
-        0x01, 0xEF, 0xCD, 0xAB, 0xB2, 0xA1, 0xD4, 0xC3, 'Q', 'h', 'o', 'v', 'K', 'l', 'v', 'n'
-    };
-    // The component's identifier in the other byte order: what a layout mix-up would produce.
-    const Bytes16 bigEndianComponentCid{ 0xAB, 0xCD, 0xEF, 0x01, 0x91, 0x82, 0xFA, 0xEB,
-                                         'Q',  'h',  'o',  'v',  'K',  'l',  'v',  'n' };
-    const Bytes16 zeroIid{};
-
-    struct Case
-    {
-        const char* what;
-        const char* cid;
-        const char* iid;
-        tresult expected;
-    };
-
-    const Case cases[]{
-        { "null class identifier", nullptr, Vst::IComponent::iid, kInvalidArgument },
-        { "all-zero interface identifier", asTuid (componentCid), asTuid (zeroIid), kInvalidArgument },
-        { "compatibility class", asTuid (compatibilityCid), FUnknown::iid, kNoInterface },
-        { "ARA factory class", asTuid (araFactoryCid), FUnknown::iid, kNoInterface },
-        { "component identifier in the wrong byte order", asTuid (bigEndianComponentCid), Vst::IComponent::iid,
-          kNoInterface },
-        { "interface the component lacks", asTuid (componentCid), IPlugView::iid, kNoInterface },
-        { "interface the controller lacks", asTuid (controllerCid), Vst::IComponent::iid, kNoInterface },
-    };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.what);
-        void* object = reinterpret_cast<void*> (0x1234);
-        EXPECT_EQ (factory->createInstance (c.cid, c.iid, &object), c.expected);
-        EXPECT_EQ (object, nullptr);
-    }
 }
