@@ -1,6 +1,7 @@
 #include "engine/KelvaneProcessor.h"
 
 #include <cmath>
+#include <cstdlib>
 
 // The state is the parameter tree ("heat" and the editor's "uiSize") written as
 // JUCE's "VC2!" XML blob. copyState flushes and copies under the tree's lock;
@@ -43,6 +44,101 @@ bool hasInstructionInsideRoot (const char* text, int length)
     return false;
 }
 
+// Whether every '&' starts a complete entity reference: a name, "#" and
+// decimal digits, or "#x" and hex digits, each closed by ';'. A bare or
+// unfinished '&' makes the text no well-formed XML, and JUCE's reader steps
+// past the end of the text on an unfinished "&#x" at its end.
+bool hasMalformedEntity (const char* text, int length)
+{
+    const auto isDigit = [] (char c) { return c >= '0' && c <= '9'; };
+    const auto isHexDigit = [isDigit] (char c) { return isDigit (c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); };
+    const auto isNameChar = [isDigit] (char c)
+    {
+        return isDigit (c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '-' || c == '.'
+               || c == ':' || (static_cast<unsigned char> (c) >= 0x80);
+    };
+
+    for (int i = 0; i < length && text[i] != 0; ++i)
+    {
+        if (text[i] != '&')
+            continue;
+
+        int j = i + 1;
+        int digits = 0;
+
+        if (j < length && text[j] == '#')
+        {
+            ++j;
+            const bool hex = j < length && (text[j] == 'x' || text[j] == 'X');
+            j += hex ? 1 : 0;
+
+            while (j < length && (hex ? isHexDigit (text[j]) : isDigit (text[j])))
+                ++j, ++digits;
+        }
+        else
+        {
+            while (j < length && isNameChar (text[j]))
+                ++j, ++digits;
+        }
+
+        if (digits == 0 || j >= length || text[j] != ';')
+            return true;
+
+        i = j;
+    }
+
+    return false;
+}
+
+// Number of significant digits in the longest run of digits of a text. JUCE's
+// number readers collect digits (an integer, or a decimal exponent) in an int,
+// which overflows past nine digits; such a number is out of every range here.
+int longestDigitRun (const juce::String& text)
+{
+    int longest = 0;
+    int run = 0;
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+
+        if (c >= '0' && c <= '9')
+        {
+            if (c != '0' || run > 0)
+                longest = juce::jmax (longest, ++run);
+        }
+        else
+        {
+            run = 0;
+        }
+    }
+
+    return longest;
+}
+
+// Stored numbers too long for JUCE's readers are read here instead: "value"
+// as a double (which saturates to infinity or 0, both then limited by the
+// range), "uiSize" as the nearest int (the editor limits it to its sizes).
+void readOverlongNumbers (juce::ValueTree& tree)
+{
+    constexpr int longestSafeRun = 9;
+
+    if (tree.getProperty ("uiSize").isString() && longestDigitRun (tree.getProperty ("uiSize").toString()) > longestSafeRun)
+    {
+        const auto text = tree.getProperty ("uiSize").toString().toStdString();
+        const auto value = std::strtod (text.c_str(), nullptr);
+        tree.setProperty ("uiSize", static_cast<int> (juce::jlimit (-2147483648.0, 2147483647.0, std::isnan (value) ? 0.0 : value)), nullptr);
+    }
+
+    for (auto child : tree)
+    {
+        const auto& value = child.getProperty ("value");
+
+        if (child.getProperty ("id").toString() == "heat" && value.isString() && longestDigitRun (value.toString()) > longestSafeRun)
+            child.setProperty ("value", std::strtod (value.toString().toStdString().c_str(), nullptr), nullptr);
+    }
+}
+
 // Guards JUCE's XML reader against texts it mishandles. Besides the loop
 // above, it steps over malformed UTF-8 by the lead byte's length and can read
 // past the end of the text. Neither kind of text is a state this plug-in
@@ -62,7 +158,8 @@ bool textIsSafeToParse (const void* data, int sizeInBytes)
 
     const auto* text = bytes + 8;
     const auto available = juce::jmin (length, sizeInBytes - 8);
-    return juce::CharPointer_UTF8::isValidString (text, available) && ! hasInstructionInsideRoot (text, available);
+    return juce::CharPointer_UTF8::isValidString (text, available) && ! hasInstructionInsideRoot (text, available)
+           && ! hasMalformedEntity (text, available);
 }
 } // namespace
 
@@ -92,6 +189,8 @@ void KelvaneProcessor::setStateInformation (const void* data, int sizeInBytes)
         child.setProperty ("value", parameters.getRawParameterValue ("heat")->load(), nullptr);
         tree.appendChild (child, nullptr);
     }
+
+    readOverlongNumbers (tree);
 
     // A stored "value" that is not a number (the text "nan") would pass through
     // the parameter's range limiting as NaN and reach the signal chain. It is

@@ -26,6 +26,9 @@ TEST (StateLoadBadValues, HeatStaysANumberWithinRange)
         { "NaN", 0.0f },   { "nan", 0.0f },      { "-nan", 0.0f },  { "hot", 0.0f },
         { "inf", 100.0f }, { "-inf", 0.0f },     { "1e39", 100.0f }, { "-1e39", 0.0f },
         { "-25", 0.0f },   { "250", 100.0f },    { "42.5", 42.5f },
+        // Digit runs too long for JUCE's own number reader (its int overflows).
+        { "1e+3333333333333", 100.0f }, { "1e-3333333333333", 0.0f }, { "6666666666666666666666", 100.0f },
+        { "33.33000183105469", 33.33f },
     };
 
     for (const auto& c : cases)
@@ -63,6 +66,30 @@ TEST (StateLoadBadValues, NaNInALaterHeatChildIsCaught)
     EXPECT_FALSE (std::isnan (raw));
     EXPECT_GE (raw, 0.0f);
     EXPECT_LE (raw, 100.0f);
+}
+
+// A window size with more digits than an int holds is read as the nearest int,
+// which the editor then limits to its largest size.
+TEST (StateLoadBadValues, OverlongUiSizeIsReadAsTheNearestInt)
+{
+    const struct { const char* stored; int expected; } cases[] {
+        { "99999999999999", 2147483647 }, { "-99999999999999", -2147483647 - 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const std::string text = std::string ("<PARAMS uiSize=\"") + c.stored + "\"><PARAM id=\"heat\" value=\"5\"/></PARAMS>";
+        const auto length = static_cast<int32_t> (text.size());
+        juce::MemoryBlock blob;
+        blob.append ("VC2!", 4);
+        blob.append (&length, 4); // little-endian host
+        blob.append (text.data(), text.size());
+
+        KelvaneProcessor processor;
+        processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+        EXPECT_EQ (static_cast<int> (processor.parameters.state.getProperty ("uiSize")), c.expected) << c.stored;
+        EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue ("heat")->load(), 5.0f) << c.stored;
+    }
 }
 
 juce::MemoryBlock blobWithText (const std::string& text, int32_t length)
