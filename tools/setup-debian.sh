@@ -15,24 +15,14 @@ packages=(
     python3
 )
 
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then
-    sudo_cmd=(sudo)
-fi
-
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
+source "$(dirname "${BASH_SOURCE[0]}")/lib/apt.sh"
+mapfile -t missing < <(missing_packages "${packages[@]}")
 
 # Node.js and npm fetch the embedded font; a machine may already carry its own.
 command -v node >/dev/null 2>&1 || missing+=(nodejs)
 command -v npm >/dev/null 2>&1 || missing+=(npm)
 
-if [ "${#missing[@]}" -gt 0 ]; then
-    "${sudo_cmd[@]}" apt-get update -q
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+install_packages "${missing[@]}"
 
 # The embedded font comes from the npm registry, checked against a recorded checksum.
 "$(dirname "${BASH_SOURCE[0]}")/fetch-font.sh"

@@ -1,4 +1,5 @@
 #include "engine/KelvaneProcessor.h"
+#include "StateBlob.h"
 
 #include <gtest/gtest.h>
 
@@ -8,14 +9,7 @@ namespace
 {
 juce::MemoryBlock blobWithHeatValue (const std::string& value)
 {
-    const std::string text = "<PARAMS><PARAM id=\"heat\" value=\"" + value + "\"/></PARAMS>";
-    const auto length = static_cast<int32_t> (text.size());
-    juce::MemoryBlock block;
-    block.append ("VC2!", 4);
-    block.append (&length, 4); // little-endian host
-    block.append (text.data(), text.size());
-    block.append ("", 1);
-    return block;
+    return state_test::makeStateBlob ("<PARAMS><PARAM id=\"heat\" value=\"" + value + "\"/></PARAMS>");
 }
 
 // Stored values that are not plain numbers in range: each must leave "heat" a
@@ -52,12 +46,7 @@ TEST (StateLoadBadValues, NaNInALaterHeatChildIsCaught)
 {
     const std::string text = "<PARAMS><PARAM id=\"heat\" value=\"20\"/><PARAM id=\"heat\" value=\"NaN\"/>"
                              "<OTHER id=\"heat\" value=\"nan\"/></PARAMS>";
-    const auto length = static_cast<int32_t> (text.size());
-    juce::MemoryBlock blob;
-    blob.append ("VC2!", 4);
-    blob.append (&length, 4); // little-endian host
-    blob.append (text.data(), text.size());
-    blob.append ("", 1);
+    const auto blob = state_test::makeStateBlob (text);
 
     KelvaneProcessor processor;
     processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
@@ -79,11 +68,7 @@ TEST (StateLoadBadValues, OverlongUiSizeIsReadAsTheNearestInt)
     for (const auto& c : cases)
     {
         const std::string text = std::string ("<PARAMS uiSize=\"") + c.stored + "\"><PARAM id=\"heat\" value=\"5\"/></PARAMS>";
-        const auto length = static_cast<int32_t> (text.size());
-        juce::MemoryBlock blob;
-        blob.append ("VC2!", 4);
-        blob.append (&length, 4); // little-endian host
-        blob.append (text.data(), text.size());
+        const auto blob = state_test::makeStateBlob (text, static_cast<int32_t> (text.size()), false);
 
         KelvaneProcessor processor;
         processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
@@ -94,11 +79,7 @@ TEST (StateLoadBadValues, OverlongUiSizeIsReadAsTheNearestInt)
 
 juce::MemoryBlock blobWithText (const std::string& text, int32_t length)
 {
-    juce::MemoryBlock block;
-    block.append ("VC2!", 4);
-    block.append (&length, 4); // little-endian host
-    block.append (text.data(), text.size());
-    return block;
+    return state_test::makeStateBlob (text, length, false);
 }
 
 // Texts that JUCE's XML reader cannot take safely are ignored whole: malformed

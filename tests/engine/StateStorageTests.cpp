@@ -1,4 +1,5 @@
 #include "engine/KelvaneProcessor.h"
+#include "StateBlob.h"
 
 #include <gtest/gtest.h>
 
@@ -27,13 +28,7 @@ int32_t lengthField (const juce::MemoryBlock& block)
 
 juce::MemoryBlock blobWithText (const std::string& text, int32_t length, bool finalZero = true)
 {
-    juce::MemoryBlock block;
-    block.append ("VC2!", 4);
-    block.append (&length, 4);
-    block.append (text.data(), text.size());
-    if (finalZero)
-        block.append ("", 1);
-    return block;
+    return state_test::makeStateBlob (text, length, finalZero);
 }
 
 void setHeat (KelvaneProcessor& processor, float raw)

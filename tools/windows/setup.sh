@@ -14,15 +14,8 @@ packages=(
     xvfb xauth imagemagick
 )
 
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then
-    sudo_cmd=(sudo)
-fi
-
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/apt.sh"
+mapfile -t missing < <(missing_packages "${packages[@]}")
 
 # Source packages come from the same archive and suite as the binary ones.
 need_update=0
@@ -38,10 +31,5 @@ SRC
     need_update=1
 fi
 
-if [ "${#missing[@]}" -gt 0 ] || [ "$need_update" -eq 1 ]; then
-    "${sudo_cmd[@]}" apt-get update -q
-fi
-if [ "${#missing[@]}" -gt 0 ]; then
-    # No recommends: wine64 would pull in wine32, which needs the i386 architecture.
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+# No recommends: wine64 would pull in wine32, which needs the i386 architecture.
+APT_FORCE_UPDATE="$need_update" install_packages "${missing[@]}"
