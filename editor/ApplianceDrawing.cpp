@@ -96,6 +96,16 @@ void KelvaneEditor::drawAppliance (juce::Graphics& g) const
 {
     const auto look = makeApplianceLook (processorRef.getHeatNormalised(), animTime, springPos);
 
+    drawShadowAndHeatGlow (g, look);
+
+    juce::Graphics::ScopedSaveState shakeScope (g);
+    g.addTransform (makeShakeTransform (look, animTime));
+    drawBody (g, look);
+    drawMovingParts (g, look);
+}
+
+void KelvaneEditor::drawShadowAndHeatGlow (juce::Graphics& g, const ApplianceLook& look) const
+{
     g.setColour (juce::Colours::black.withAlpha (0.25f));
     g.fillEllipse (34.0f, 245.0f, 252.0f, 12.0f);
 
@@ -106,10 +116,10 @@ void KelvaneEditor::drawAppliance (juce::Graphics& g) const
                                                  181.0f, heatRed.withAlpha (0.0f), 160.0f + radius, 181.0f, true));
         g.fillEllipse (160.0f - radius, 181.0f - radius, 2.0f * radius, 2.0f * radius);
     }
+}
 
-    juce::Graphics::ScopedSaveState shakeScope (g);
-    g.addTransform (makeShakeTransform (look, animTime));
-
+void KelvaneEditor::drawBody (juce::Graphics& g, const ApplianceLook& look) const
+{
     g.setColour (darkPartColour);
     g.fillRoundedRectangle ({ 64.0f, 244.0f, 32.0f, 8.0f }, 3.0f);
     g.fillRoundedRectangle ({ 224.0f, 244.0f, 32.0f, 8.0f }, 3.0f);
@@ -167,7 +177,10 @@ void KelvaneEditor::drawAppliance (juce::Graphics& g) const
     g.setColour (slotGlowColour (look.slotGlow));
     g.fillRoundedRectangle (leftSlotGlow, 1.5f);
     g.fillRoundedRectangle (rightSlotGlow, 1.5f);
+}
 
+void KelvaneEditor::drawMovingParts (juce::Graphics& g, const ApplianceLook& look) const
+{
     {
         // The slices stand in the slots: whatever lies below the slot line is hidden.
         juce::Graphics::ScopedSaveState sliceScope (g);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/Animation.h"
+#include "editor/ApplianceDrawing.h"
 #include "editor/ParamDragZone.h"
 #include "engine/KelvaneProcessor.h"
 
@@ -50,8 +51,14 @@ public:
     void drawSteamAndSmoke (juce::Graphics& g) const;
     // The sparks, as short streaks along their velocity.
     void drawSparks (juce::Graphics& g) const;
-    // The appliance body, slots, slices, lever, knob and face.
+    // The appliance: shadow and heat glow, then under the shake the body and its moving parts.
     void drawAppliance (juce::Graphics& g) const;
+    // The floor shadow and, above 80 % heat, the red glow around the body; outside the shake.
+    void drawShadowAndHeatGlow (juce::Graphics& g, const ApplianceLook& look) const;
+    // Feet, chrome body with its tint, golden glow, highlights, outline and cracks, slots and slot glow.
+    void drawBody (juce::Graphics& g, const ApplianceLook& look) const;
+    // The bread slices, the lever, the knob and the face.
+    void drawMovingParts (juce::Graphics& g, const ApplianceLook& look) const;
     // One bread slice centred on centreX with its top at top; seed fixes its speckles.
     void drawSlice (juce::Graphics& g, float centreX, float top, int seed) const;
     // The knob showing the heat value.
