@@ -1,5 +1,7 @@
 #include "editor/Animation.h"
 #include "editor/KelvaneEditor.h"
+#include "editor/KnobAndFace.h"
+#include "editor/Particles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +27,24 @@ constexpr float smokePerSecond = 15.0f;
 constexpr float sparksPerSecond = 70.0f;
 constexpr size_t maxSmokePuffs = 160;
 constexpr size_t maxSparks = 120;
+
+// What the drawing shows of the animation state. Two equal snapshots without
+// particles paint the same pixels; particles move on every step.
+struct AnimatedPicture
+{
+    float heat;
+    float sliceTop;  // where the spring puts the slices
+    float handleTop; // and the lever's handle
+    float clock;     // animTime while a layer moves with it, else 0
+    bool eyesShut;
+    bool particles;
+
+    bool operator== (const AnimatedPicture& other) const
+    {
+        return heat == other.heat && sliceTop == other.sliceTop && handleTop == other.handleTop &&
+               clock == other.clock && eyesShut == other.eyesShut && particles == other.particles;
+    }
+};
 
 // Erases the oldest records from the front until at most `cap` remain.
 template <typename Record> void capFromFront (std::vector<Record>& records, size_t cap)
@@ -58,6 +78,33 @@ bool isSmokeDead (const SmokePuff& puff)
 bool isSparkDead (const Spark& spark)
 {
     return spark.age >= spark.life;
+}
+
+bool KelvaneEditor::stepAnimation()
+{
+    const auto describe = [this]
+    {
+        const float h = processorRef.getHeatNormalised();
+        const auto look = makeApplianceLook (h, animTime, springPos);
+        // The steam sways, the hot body pulses and shakes, the worried face sweats
+        // and the very hot one rolls its eyes, all with the clock. The spring shows
+        // only through the coordinates the slices and the lever are drawn at (the
+        // steam follows it too, but moves with the clock anyway), so a spring
+        // dying away far below a pixel leaves the picture alone.
+        const bool clockShows = steamAmount (h) > 0.0f || look.hot > 0.0f || makeFaceMood (h).worry > 0.0f;
+        return AnimatedPicture{ h,
+                                look.sliceTop,
+                                144.0f + 72.0f * look.leverTravel,
+                                clockShows ? animTime : 0.0f,
+                                blinkLeft > 0.0f,
+                                !smokePuffs.empty() || !sparks.empty() };
+    };
+
+    const auto before = describe();
+    advanceAnimation (1.0f / 60.0f);
+    const auto after = describe();
+
+    return drawDirectly || before.particles || after.particles || !(after == before);
 }
 
 void KelvaneEditor::advanceAnimation (float dt)

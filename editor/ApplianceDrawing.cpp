@@ -189,6 +189,8 @@ void KelvaneEditor::drawMovingParts (juce::Graphics& g, const ApplianceLook& loo
         drawSlice (g, 202.0f, look.sliceTop + 2.0f, 11);
     }
 
+    // The handle's highlight sits one unit lower; both tops lie between 128 and
+    // 256, where adding 1 is exact, so they change together.
     const auto handleDrop = 72.0f * look.leverTravel;
     g.setColour (leverRodColour);
     g.fillRoundedRectangle ({ 278.0f, 142.0f, 5.0f, 84.0f }, 2.5f);

@@ -73,6 +73,6 @@ juce::Font KelvaneEditor::makeFont (float height) const
 
 void KelvaneEditor::timerCallback()
 {
-    advanceAnimation (1.0f / 60.0f);
-    repaint();
+    if (stepAnimation())
+        repaint();
 }

@@ -33,11 +33,15 @@ public:
     void paint (juce::Graphics& g) override;
     // Lays out the artwork cache and the drag control and stores the width.
     void resized() override;
-    // Advances the animation by one fixed step and repaints.
+    // Advances the animation by one fixed step and repaints if the picture changed.
     void timerCallback() override;
 
     // Advances the animation state (clock, spring, blink, smoke, sparks) by dt seconds.
     void advanceAnimation (float dt);
+
+    // Advances the animation by one timer step of 1/60 s and tells whether the
+    // step changed anything that is drawn (always true while drawDirectly is set).
+    bool stepAnimation();
 
     // The font of every text the editor draws, at a height in design units.
     juce::Font makeFont (float height) const;
@@ -115,6 +119,10 @@ public:
     // Opens the maker's web page; the about overlay's link calls it. Tests
     // replace it so that no browser is started.
     std::function<void()> openMakerPage;
+
+    // Tests and the benchmark set this to repaint after every animation step:
+    // the reference that the skipped repaints are measured against.
+    bool drawDirectly = false;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KelvaneEditor)
