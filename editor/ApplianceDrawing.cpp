@@ -60,6 +60,26 @@ juce::AffineTransform makeShakeTransform (const ApplianceLook& look, float animT
     return { sx, 0.0f, dx, 0.0f, sy, dy };
 }
 
+std::array<juce::Rectangle<int>, 2> bodyInteriorPixels (const juce::AffineTransform& designToPixels)
+{
+    // Between the top corners from just below the top edge to just above the
+    // bottom edge, and between the side edges from below the top corners to
+    // above the bottom corners.
+    const juce::Rectangle<float> core{ 80.0f, 115.0f, 160.0f, 128.0f };
+    const juce::Rectangle<float> waist{ 43.0f, 152.0f, 234.0f, 80.0f };
+
+    const auto wholePixelsInside = [&designToPixels] (juce::Rectangle<float> area)
+    {
+        const auto r = area.transformedBy (designToPixels);
+        const auto left = (int)std::ceil (r.getX());
+        const auto top = (int)std::ceil (r.getY());
+        return juce::Rectangle<int>::leftTopRightBottom (left, top, std::max (left, (int)std::floor (r.getRight())),
+                                                         std::max (top, (int)std::floor (r.getBottom())));
+    };
+
+    return { wholePixelsInside (core), wholePixelsInside (waist) };
+}
+
 juce::Colour bodyTintColour (float warm)
 {
     return juce::Colour (0xffff2d1a).withAlpha (0.78f * warm);

@@ -35,6 +35,12 @@ ApplianceLook makeApplianceLook (float h, float animTime, float springPos);
 // The swelling and jitter of the body while hot; the identity when look.hot is 0.
 juce::AffineTransform makeShakeTransform (const ApplianceLook& look, float animTime);
 
+// Whole pixels that the body's opaque fill covers completely, under a transform
+// from design units to pixels without rotation: two rectangles kept 3 design
+// units inside the outline and clear of its rounded corners. Whatever is drawn
+// there before the body never shows. Empty rectangles when the window is tiny.
+std::array<juce::Rectangle<int>, 2> bodyInteriorPixels (const juce::AffineTransform& designToPixels);
+
 // Colour of the red tint laid over the chrome body.
 juce::Colour bodyTintColour (float warm);
 

@@ -29,7 +29,7 @@ public:
     void mouseMove (const juce::MouseEvent& e) override;
     // Opens and closes the about overlay and follows its link.
     void mouseDown (const juce::MouseEvent& e) override;
-    // Draws the whole scene.
+    // Draws the whole scene; the layers that rarely change come from the caches below.
     void paint (juce::Graphics& g) override;
     // Lays out the artwork cache and the drag control and stores the width.
     void resized() override;
@@ -49,6 +49,8 @@ public:
     // Drawing layers; each draws in design units under paint's scale and changes nothing.
     // The backdrop: gradient, grid, shelf, counter, title and version label.
     void drawBackdrop (juce::Graphics& g) const;
+    // The backdrop under the design scale, then the artwork mask in window pixels.
+    void drawBackdropAndMask (juce::Graphics& g) const;
     // The "HEAT  nn %" read-out centred under the appliance.
     void drawHeatReadout (juce::Graphics& g) const;
     // The steam wisps above the slots, then the smoke puffs.
@@ -82,6 +84,9 @@ public:
     static constexpr int maxWidth = 768;
     static constexpr int maxHeight = 720;
     static constexpr int defaultWidth = 384;
+
+    // Everything the floor shadow and the body draw, with a unit to spare.
+    static inline const juce::Rectangle<float> bodyCacheArea{ 33.0f, 110.0f, 254.0f, 148.0f };
 
     // Design rectangles of the layout and the hit tests.
     static inline const juce::Rectangle<float> artworkArea{ 236.0f, 38.0f, 72.0f, 54.0f };
@@ -120,10 +125,24 @@ public:
     // replace it so that no browser is started.
     std::function<void()> openMakerPage;
 
-    // Tests and the benchmark set this to repaint after every animation step:
-    // the reference that the skipped repaints are measured against.
+    // Layers kept as images of the window's size between repaints, made and used
+    // on the message thread only. The backdrop with the artwork mask depends on
+    // the window size and the artwork image; the floor shadow and the body while
+    // nothing shakes it (80 % heat or less) on the window size and the heat.
+    juce::Image backdropCache;
+    juce::Image backdropCacheArtwork;
+    juce::Image bodyCache;
+    float bodyCacheHeat = 0.0f;
+
+    // Tests and the benchmark set this to draw every layer afresh on each paint
+    // and to repaint after every animation step: the reference that the caches
+    // and the skipped repaints are measured against.
     bool drawDirectly = false;
 
 private:
+    // The caches, drawn afresh when what they depend on has changed.
+    const juce::Image& getBackdropCache();
+    const juce::Image& getBodyCache (float heat);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KelvaneEditor)
 };

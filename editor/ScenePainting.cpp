@@ -34,38 +34,72 @@ void KelvaneEditor::paint (juce::Graphics& g)
 {
     const auto s = (float)getWidth() / designWidth;
     const auto scale = juce::AffineTransform::scale (s);
+    const auto look = makeApplianceLook (processorRef.getHeatNormalised(), animTime, springPos);
+    const auto shake = makeShakeTransform (look, animTime);
+
+    // The caches hold window pixels, so they are used only where the context
+    // draws one window pixel to one device pixel.
+    const bool useCaches =
+        !drawDirectly && !getLocalBounds().isEmpty() && g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f;
+    // Up to 80 % heat the body does not shake: it comes with its shadow from a cache.
+    const bool stillBody = useCaches && !(look.hot > 0.0f);
 
     {
-        juce::Graphics::ScopedSaveState state (g);
+        juce::Graphics::ScopedSaveState beneathBody (g);
+
+        if (useCaches)
+        {
+            // The body's interior is opaque and painted over whatever lies beneath
+            // it, so the layers before it leave those pixels out.
+            for (const auto& interior : bodyInteriorPixels (shake.followedBy (scale)))
+                g.excludeClipRegion (interior);
+
+            g.drawImageAt (getBackdropCache(), 0, 0);
+        }
+        else
+        {
+            drawBackdropAndMask (g);
+        }
+
+        juce::Graphics::ScopedSaveState sceneState (g);
         g.addTransform (scale);
-        drawBackdrop (g);
+
+        if (dragZone.hovered || dragZone.dragging)
+        {
+            g.setGradientFill (juce::ColourGradient (accentColour.withAlpha (0.2f), knobX, knobY,
+                                                     accentColour.withAlpha (0.0f), knobX + knobGlowRadius, knobY,
+                                                     true));
+            g.fillEllipse (knobX - knobGlowRadius, knobY - knobGlowRadius, 2.0f * knobGlowRadius,
+                           2.0f * knobGlowRadius);
+        }
+
+        {
+            juce::Graphics::ScopedSaveState state (g);
+            g.reduceClipRegion (particleArea.getSmallestIntegerContainer());
+            drawSteamAndSmoke (g);
+        }
+
+        if (!stillBody)
+            drawShadowAndHeatGlow (g, look);
     }
 
-    // The cache already has the window's pixel size, so the mask goes on in
-    // component pixels, outside the design scale.
-    if (artworkCache.isValid())
+    if (stillBody)
     {
-        g.setColour (creamColour.withAlpha (0.05f));
-        g.drawImageAt (artworkCache, artworkBounds.getX(), artworkBounds.getY(), true);
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (bodyCacheArea.transformedBy (scale).getSmallestIntegerContainer());
+        g.drawImageAt (getBodyCache (look.heat), 0, 0);
     }
 
     juce::Graphics::ScopedSaveState sceneState (g);
     g.addTransform (scale);
 
-    if (dragZone.hovered || dragZone.dragging)
     {
-        g.setGradientFill (juce::ColourGradient (accentColour.withAlpha (0.2f), knobX, knobY,
-                                                 accentColour.withAlpha (0.0f), knobX + knobGlowRadius, knobY, true));
-        g.fillEllipse (knobX - knobGlowRadius, knobY - knobGlowRadius, 2.0f * knobGlowRadius, 2.0f * knobGlowRadius);
+        juce::Graphics::ScopedSaveState shakeScope (g);
+        g.addTransform (shake);
+        if (!stillBody)
+            drawBody (g, look);
+        drawMovingParts (g, look);
     }
-
-    {
-        juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (particleArea.getSmallestIntegerContainer());
-        drawSteamAndSmoke (g);
-    }
-
-    drawAppliance (g);
 
     {
         juce::Graphics::ScopedSaveState state (g);
@@ -77,6 +111,23 @@ void KelvaneEditor::paint (juce::Graphics& g)
 
     if (aboutVisible)
         drawAboutOverlay (g);
+}
+
+void KelvaneEditor::drawBackdropAndMask (juce::Graphics& g) const
+{
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.addTransform (juce::AffineTransform::scale ((float)getWidth() / designWidth));
+        drawBackdrop (g);
+    }
+
+    // The cache already has the window's pixel size, so the mask goes on in
+    // component pixels, outside the design scale.
+    if (artworkCache.isValid())
+    {
+        g.setColour (creamColour.withAlpha (0.05f));
+        g.drawImageAt (artworkCache, artworkBounds.getX(), artworkBounds.getY(), true);
+    }
 }
 
 void KelvaneEditor::drawBackdrop (juce::Graphics& g) const
