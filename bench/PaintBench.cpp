@@ -1,12 +1,15 @@
-// Cost of one full repaint of the editor's scene with the software renderer,
-// at the default and the largest window width, cold and at full heat, with
-// as many smoke puffs and sparks alive as the animation ever keeps.
+// Cost of painting the editor's scene with the software renderer, at the
+// default and the largest window width, cold and at full heat: timer frames
+// as the window runs them, drawn with the layer caches and directly, one full
+// repaint with as many smoke puffs and sparks alive as the animation ever
+// keeps, and each layer alone.
 
 #include "editor/KelvaneEditor.h"
 #include "engine/KelvaneProcessor.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 
 namespace
@@ -127,7 +130,84 @@ void paintLayer (benchmark::State& state)
         benchmark::DoNotOptimize (scene.image.getPixelAt (0, 0));
     }
 }
+// The window's timer frames: each iteration advances the animation one step
+// with the processor's heat and a gain reduction that keeps moving (so the
+// spring never rests), then paints the whole window if the step asks for a
+// repaint. Arguments: window width in pixels, raw heat in %.
+struct FrameScene
+{
+    FrameScene (int width, float heatRaw, bool drawDirectly)
+    {
+        auto& heat = *processor.parameters.getParameter ("heat");
+        heat.setValueNotifyingHost (heat.convertTo0to1 (heatRaw));
+
+        editor = std::make_unique<KelvaneEditor> (processor);
+        editor->stopTimer();
+        editor->drawDirectly = drawDirectly;
+        editor->setSize (width, juce::roundToInt ((double)width * 300.0 / 320.0));
+
+        image =
+            juce::Image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true, juce::SoftwareImageType());
+
+        // Long enough for the particles to reach their steady numbers.
+        for (int i = 0; i < 400; ++i)
+            frame();
+    }
+
+    void frame()
+    {
+        const auto reduction = 1.5f + 1.4f * std::sin ((float)frameCount++ * 0.07f);
+        processor.dsp.meterReductionDb.store (reduction, std::memory_order_relaxed);
+
+        if (editor->stepAnimation())
+        {
+            juce::Graphics g (image);
+            editor->paint (g);
+        }
+    }
+
+    KelvaneProcessor processor;
+    std::unique_ptr<KelvaneEditor> editor;
+    juce::Image image;
+    int frameCount = 0;
+};
+
+void runFrames (benchmark::State& state, bool drawDirectly)
+{
+    FrameScene scene ((int)state.range (0), (float)state.range (1), drawDirectly);
+
+    for (auto _ : state)
+    {
+        scene.frame();
+        benchmark::DoNotOptimize (scene.image.getPixelAt (0, 0));
+    }
+
+    state.SetLabel (std::to_string (scene.editor->smokePuffs.size()) + " puffs, " +
+                    std::to_string (scene.editor->sparks.size()) + " sparks");
+}
+
+// With the layer caches and the skipped repaints, as the window runs.
+void paintFrame (benchmark::State& state)
+{
+    runFrames (state, false);
+}
+
+// Every layer drawn afresh and every step repainted: the reference.
+void paintFrameDirect (benchmark::State& state)
+{
+    runFrames (state, true);
+}
 } // namespace
+
+BENCHMARK (paintFrame)
+    ->ArgsProduct ({ { 384, 768 }, { 0, 100 } })
+    ->ArgNames ({ "width", "heat" })
+    ->Unit (benchmark::kMicrosecond);
+
+BENCHMARK (paintFrameDirect)
+    ->ArgsProduct ({ { 384, 768 }, { 0, 100 } })
+    ->ArgNames ({ "width", "heat" })
+    ->Unit (benchmark::kMicrosecond);
 
 BENCHMARK (paintScene)
     ->ArgsProduct ({ { 384, 768 }, { 0, 100 } })
