@@ -23,14 +23,14 @@ TEST (RepaintSkipping, NoStalePictureWhenARepaintIsSkipped)
     };
     const Event events[] = {
         { 0, 0.0f, 3.0f },     // the spring is pushed down
-        { 60, 0.0f, 0.0f },    // and swings back to rest; blinks come and go
-        { 420, 15.0f, 0.0f },  // below the steam: still nothing moves
-        { 480, 30.0f, 0.0f },  // steam sways
-        { 540, 60.0f, 1.0f },  // smoke
-        { 640, 0.0f, 1.0f },   // the smoke rises away
-        { 860, 100.0f, 2.0f }, // sparks, shake and glow
-        { 900, 0.0f, 2.0f },   // everything dies down
-        { 1100, 0.0f, 2.0f },
+        { 60, 0.0f, 0.0f },    // and swings back to rest; the first blink comes and goes
+        { 330, 15.0f, 0.0f },  // below the steam: still nothing moves
+        { 380, 30.0f, 0.0f },  // steam sways
+        { 420, 60.0f, 1.0f },  // smoke
+        { 500, 0.0f, 1.0f },   // the smoke rises away
+        { 700, 100.0f, 2.0f }, // sparks, shake and glow
+        { 730, 0.0f, 2.0f },   // everything dies down
+        { 900, 0.0f, 2.0f },
     };
 
     SceneFixture f (288);
