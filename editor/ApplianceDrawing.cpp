@@ -4,6 +4,7 @@
 #include "editor/KelvaneEditor.h"
 
 #include <cmath>
+#include <optional>
 
 const std::array<CrackPolyline, 4> bodyCracks{ {
     { { { 46.0f, 150.0f }, { 58.0f, 158.0f }, { 54.0f, 168.0f }, { 66.0f, 176.0f } } },
@@ -124,7 +125,8 @@ void KelvaneEditor::drawAppliance (juce::Graphics& g) const
     drawMovingParts (g, look);
 }
 
-void KelvaneEditor::drawShadowAndHeatGlow (juce::Graphics& g, const ApplianceLook& look) const
+void KelvaneEditor::drawShadowAndHeatGlow (juce::Graphics& g, const ApplianceLook& look,
+                                           const GradientFillTarget* glowTarget) const
 {
     g.setColour (juce::Colours::black.withAlpha (0.25f));
     g.fillEllipse (34.0f, 245.0f, 252.0f, 12.0f);
@@ -132,13 +134,22 @@ void KelvaneEditor::drawShadowAndHeatGlow (juce::Graphics& g, const ApplianceLoo
     if (look.hot > 0.0f)
     {
         const auto radius = 150.0f + 12.0f * look.pulse;
-        g.setGradientFill (juce::ColourGradient (heatRed.withAlpha ((0.28f + 0.14f * look.pulse) * look.hot), 160.0f,
-                                                 181.0f, heatRed.withAlpha (0.0f), 160.0f + radius, 181.0f, true));
-        g.fillEllipse (160.0f - radius, 181.0f - radius, 2.0f * radius, 2.0f * radius);
+        const juce::ColourGradient glow (heatRed.withAlpha ((0.28f + 0.14f * look.pulse) * look.hot), 160.0f, 181.0f,
+                                         heatRed.withAlpha (0.0f), 160.0f + radius, 181.0f, true);
+        // The ellipse exactly as Graphics::fillEllipse builds it.
+        juce::Path ellipse;
+        ellipse.addEllipse (160.0f - radius, 181.0f - radius, 2.0f * radius, 2.0f * radius);
+
+        if (glowTarget == nullptr || !fillPathWithGradient (*glowTarget, ellipse, glow))
+        {
+            g.setGradientFill (glow);
+            g.fillPath (ellipse);
+        }
     }
 }
 
-void KelvaneEditor::drawBody (juce::Graphics& g, const ApplianceLook& look) const
+void KelvaneEditor::drawBody (juce::Graphics& g, const ApplianceLook& look,
+                              const GradientFillTarget* frameTarget) const
 {
     g.setColour (darkPartColour);
     g.fillRoundedRectangle ({ 64.0f, 244.0f, 32.0f, 8.0f }, 3.0f);
@@ -150,19 +161,27 @@ void KelvaneEditor::drawBody (juce::Graphics& g, const ApplianceLook& look) cons
                                  false);
     chrome.addColour (0.45, juce::Colour (0xffc9d0d8));
     chrome.addColour (0.55, juce::Colour (0xffb3bcc6));
-    g.setGradientFill (chrome);
-    g.fillPath (body);
+    if (frameTarget == nullptr || !fillPathWithGradient (*frameTarget, body, chrome))
+    {
+        g.setGradientFill (chrome);
+        g.fillPath (body);
+    }
 
     g.setColour (bodyTintColour (look.warm));
     g.fillPath (body);
 
     if (look.hot > 0.0f)
     {
-        juce::Graphics::ScopedSaveState glowScope (g);
-        g.reduceClipRegion (body);
-        g.setGradientFill (juce::ColourGradient (goldenGlow.withAlpha ((0.35f + 0.25f * look.pulse) * look.hot), 160.0f,
-                                                 194.8f, goldenGlow.withAlpha (0.0f), 280.0f, 194.8f, true));
-        g.fillPath (body);
+        const juce::ColourGradient glow (goldenGlow.withAlpha ((0.35f + 0.25f * look.pulse) * look.hot), 160.0f,
+                                         194.8f, goldenGlow.withAlpha (0.0f), 280.0f, 194.8f, true);
+
+        if (frameTarget == nullptr || !fillPathWithGradient (*frameTarget, body, glow, &body))
+        {
+            juce::Graphics::ScopedSaveState glowScope (g);
+            g.reduceClipRegion (body);
+            g.setGradientFill (glow);
+            g.fillPath (body);
+        }
     }
 
     g.setColour (juce::Colours::white.withAlpha (0.45f));
@@ -199,14 +218,25 @@ void KelvaneEditor::drawBody (juce::Graphics& g, const ApplianceLook& look) cons
     g.fillRoundedRectangle (rightSlotGlow, 1.5f);
 }
 
-void KelvaneEditor::drawMovingParts (juce::Graphics& g, const ApplianceLook& look) const
+void KelvaneEditor::drawMovingParts (juce::Graphics& g, const ApplianceLook& look,
+                                     const GradientFillTarget* frameTarget) const
 {
     {
         // The slices stand in the slots: whatever lies below the slot line is hidden.
         juce::Graphics::ScopedSaveState sliceScope (g);
         g.reduceClipRegion (sliceWindow);
-        drawSlice (g, 118.0f, look.sliceTop, 7);
-        drawSlice (g, 202.0f, look.sliceTop + 2.0f, 11);
+
+        // The same clip, as the context works it out in pixels.
+        std::optional<GradientFillTarget> sliceTarget;
+        if (frameTarget != nullptr)
+        {
+            sliceTarget.emplace (*frameTarget);
+            sliceTarget->clip.clipTo (sliceWindow.transformedBy (frameTarget->transform));
+        }
+
+        const auto* crumbTarget = sliceTarget.has_value() ? &*sliceTarget : nullptr;
+        drawSlice (g, 118.0f, look.sliceTop, 7, crumbTarget);
+        drawSlice (g, 202.0f, look.sliceTop + 2.0f, 11, crumbTarget);
     }
 
     // The handle's highlight sits one unit lower; both tops lie between 128 and

@@ -3,6 +3,7 @@
 #include "editor/Animation.h"
 #include "editor/ApplianceDrawing.h"
 #include "editor/ParamDragZone.h"
+#include "editor/GradientFill.h"
 #include "engine/KelvaneProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -29,7 +30,8 @@ public:
     void mouseMove (const juce::MouseEvent& e) override;
     // Opens and closes the about overlay and follows its link.
     void mouseDown (const juce::MouseEvent& e) override;
-    // Draws the whole scene; the layers that rarely change come from the caches below.
+    // Draws the whole scene; above 80 % heat, where g maps window pixels one to one, through the
+    // frame image below.
     void paint (juce::Graphics& g) override;
     // Lays out the artwork cache and the drag control and stores the width.
     void resized() override;
@@ -42,6 +44,11 @@ public:
     // Advances the animation by one timer step of 1/60 s and tells whether the
     // step changed anything that is drawn (always true while drawDirectly is set).
     bool stepAnimation();
+
+    // Draws the scene on g, with the layers that rarely change from the caches below if useCaches
+    // is set. With a frame (the image g draws on, which already holds the backdrop) the gradients
+    // of the glows, the chrome and the crumbs go straight into its pixels.
+    void paintScene (juce::Graphics& g, bool useCaches, const juce::Image* frame);
 
     // The font of every text the editor draws, at a height in design units.
     juce::Font makeFont (float height) const;
@@ -60,13 +67,21 @@ public:
     // The appliance: shadow and heat glow, then under the shake the body and its moving parts.
     void drawAppliance (juce::Graphics& g) const;
     // The floor shadow and, above 80 % heat, the red glow around the body; outside the shake.
-    void drawShadowAndHeatGlow (juce::Graphics& g, const ApplianceLook& look) const;
+    // With a glowTarget (g's image and state), the glow goes straight into that image's pixels.
+    void drawShadowAndHeatGlow (juce::Graphics& g, const ApplianceLook& look,
+                                const GradientFillTarget* glowTarget = nullptr) const;
     // Feet, chrome body with its tint, golden glow, highlights, outline and cracks, slots and slot glow.
-    void drawBody (juce::Graphics& g, const ApplianceLook& look) const;
-    // The bread slices, the lever, the knob and the face.
-    void drawMovingParts (juce::Graphics& g, const ApplianceLook& look) const;
-    // One bread slice centred on centreX with its top at top; seed fixes its speckles.
-    void drawSlice (juce::Graphics& g, float centreX, float top, int seed) const;
+    // With a frameTarget (g's image and state), the chrome and the golden glow go straight into that
+    // image's pixels.
+    void drawBody (juce::Graphics& g, const ApplianceLook& look, const GradientFillTarget* frameTarget = nullptr) const;
+    // The bread slices, the lever, the knob and the face. With a frameTarget (g's image and state),
+    // the slices' crumb gradients go straight into that image's pixels.
+    void drawMovingParts (juce::Graphics& g, const ApplianceLook& look,
+                          const GradientFillTarget* frameTarget = nullptr) const;
+    // One bread slice centred on centreX with its top at top; seed fixes its speckles. With a
+    // crumbTarget (g's image and state), the crumb's gradient goes straight into that image's pixels.
+    void drawSlice (juce::Graphics& g, float centreX, float top, int seed,
+                    const GradientFillTarget* crumbTarget = nullptr) const;
     // The knob showing the heat value.
     void drawKnob (juce::Graphics& g) const;
     // The cartoon face on the appliance.
@@ -129,6 +144,9 @@ public:
     // on the message thread only. The backdrop with the artwork mask depends on
     // the window size and the artwork image; the floor shadow and the body while
     // nothing shakes it (80 % heat or less) on the window size and the heat.
+    // The frame is where each repaint draws the scene before it goes to the
+    // window; it starts as a copy of the backdrop.
+    juce::Image frameImage;
     juce::Image backdropCache;
     juce::Image backdropCacheArtwork;
     juce::Image bodyCache;
@@ -142,6 +160,8 @@ public:
 private:
     // The caches, drawn afresh when what they depend on has changed.
     const juce::Image& getBackdropCache();
+    // Sizes the frame to the window and copies the backdrop into it.
+    void startFrameFromBackdrop();
     const juce::Image& getBodyCache (float heat);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KelvaneEditor)

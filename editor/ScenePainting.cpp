@@ -3,6 +3,8 @@
 #include "editor/KelvaneEditor.h"
 #include "editor/Palette.h"
 
+#include <optional>
+
 namespace
 {
 constexpr float shelfTop = 250.0f;
@@ -32,29 +34,63 @@ juce::String heatReadoutValue (const juce::String& parameterText)
 
 void KelvaneEditor::paint (juce::Graphics& g)
 {
+    // The caches and the frame hold window pixels, so they are used only where
+    // the context draws one window pixel to one device pixel.
+    const bool useCaches =
+        !drawDirectly && !getLocalBounds().isEmpty() && g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f;
+
+    if (!useCaches || !(hotAmount (processorRef.getHeatNormalised()) > 0.0f))
+    {
+        paintScene (g, useCaches, nullptr);
+        return;
+    }
+
+    // Above 80 % heat the big glows pulse and the body shakes, so no cache
+    // holds them. The scene is then drawn into an image the editor owns, where
+    // the gradient fills (most of the work) can be written straight into the
+    // pixels, and goes to the window in one go.
+    startFrameFromBackdrop();
+
+    {
+        juce::Graphics frameGraphics (frameImage);
+        paintScene (frameGraphics, true, &frameImage);
+    }
+
+    g.drawImageAt (frameImage, 0, 0);
+}
+
+void KelvaneEditor::paintScene (juce::Graphics& g, bool useCaches, const juce::Image* frame)
+{
     const auto s = (float)getWidth() / designWidth;
     const auto scale = juce::AffineTransform::scale (s);
     const auto look = makeApplianceLook (processorRef.getHeatNormalised(), animTime, springPos);
     const auto shake = makeShakeTransform (look, animTime);
 
-    // The caches hold window pixels, so they are used only where the context
-    // draws one window pixel to one device pixel.
-    const bool useCaches =
-        !drawDirectly && !getLocalBounds().isEmpty() && g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f;
     // Up to 80 % heat the body does not shake: it comes with its shadow from a cache.
     const bool stillBody = useCaches && !(look.hot > 0.0f);
 
     {
         juce::Graphics::ScopedSaveState beneathBody (g);
+        std::optional<GradientFillTarget> heatGlowTarget;
 
         if (useCaches)
         {
             // The body's interior is opaque and painted over whatever lies beneath
-            // it, so the layers before it leave those pixels out.
-            for (const auto& interior : bodyInteriorPixels (shake.followedBy (scale)))
-                g.excludeClipRegion (interior);
+            // it, so the layers before it leave those pixels out. The frame's
+            // clip starts as its bounds.
+            if (frame != nullptr)
+                heatGlowTarget.emplace (GradientFillTarget{ *frame, scale, juce::RectangleList<int> (frame->getBounds()) });
 
-            g.drawImageAt (getBackdropCache(), 0, 0);
+            for (const auto& interior : bodyInteriorPixels (shake.followedBy (scale)))
+            {
+                g.excludeClipRegion (interior);
+                if (heatGlowTarget.has_value())
+                    heatGlowTarget->clip.subtract (interior);
+            }
+
+            // The frame starts with the backdrop in it.
+            if (frame == nullptr)
+                g.drawImageAt (getBackdropCache(), 0, 0);
         }
         else
         {
@@ -80,7 +116,7 @@ void KelvaneEditor::paint (juce::Graphics& g)
         }
 
         if (!stillBody)
-            drawShadowAndHeatGlow (g, look);
+            drawShadowAndHeatGlow (g, look, heatGlowTarget.has_value() ? &*heatGlowTarget : nullptr);
     }
 
     if (stillBody)
@@ -96,9 +132,19 @@ void KelvaneEditor::paint (juce::Graphics& g)
     {
         juce::Graphics::ScopedSaveState shakeScope (g);
         g.addTransform (shake);
+
+        // The context's transform and clip here, for the fills that go straight into the frame.
+        std::optional<GradientFillTarget> shakenTarget;
+        if (frame != nullptr)
+            shakenTarget.emplace (
+                GradientFillTarget{ *frame, shake.followedBy (scale), juce::RectangleList<int> (frame->getBounds()) });
+
+        const auto* target = shakenTarget.has_value() ? &*shakenTarget : nullptr;
+
         if (!stillBody)
-            drawBody (g, look);
-        drawMovingParts (g, look);
+            drawBody (g, look, target);
+
+        drawMovingParts (g, look, target);
     }
 
     {

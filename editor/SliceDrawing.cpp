@@ -87,7 +87,8 @@ SliceMarks makeSliceMarks (float left, float top, int seed)
     return marks;
 }
 
-void KelvaneEditor::drawSlice (juce::Graphics& g, float centreX, float top, int seed) const
+void KelvaneEditor::drawSlice (juce::Graphics& g, float centreX, float top, int seed,
+                               const GradientFillTarget* crumbTarget) const
 {
     const auto h = processorRef.getHeatNormalised();
     const auto colours = makeSliceColours (h);
@@ -97,9 +98,14 @@ void KelvaneEditor::drawSlice (juce::Graphics& g, float centreX, float top, int 
     g.fillPath (makeSlicePath (left, top, 64.0f, 84.0f));
 
     const auto crumb = makeSlicePath (left + 5.0f, top + 5.0f, 54.0f, 76.0f);
-    g.setGradientFill (juce::ColourGradient (colours.crumbCentre, centreX, top + 40.0f, colours.crumbRim,
-                                             centreX + 36.0f, top + 40.0f, true));
-    g.fillPath (crumb);
+    const juce::ColourGradient crumbGradient (colours.crumbCentre, centreX, top + 40.0f, colours.crumbRim,
+                                              centreX + 36.0f, top + 40.0f, true);
+
+    if (crumbTarget == nullptr || !fillPathWithGradient (*crumbTarget, crumb, crumbGradient))
+    {
+        g.setGradientFill (crumbGradient);
+        g.fillPath (crumb);
+    }
 
     // A fresh generator per call keeps the pattern fixed from one repaint to the next.
     const auto marks = makeSliceMarks (left, top, seed);
