@@ -111,6 +111,7 @@ const juce::Rectangle<float> rightSlot{ 164.0f, 120.0f, 76.0f, 10.0f };
 const juce::Rectangle<float> leftSlotGlow{ 86.0f, 123.0f, 64.0f, 3.0f };
 const juce::Rectangle<float> rightSlotGlow{ 170.0f, 123.0f, 64.0f, 3.0f };
 const juce::Rectangle<int> sliceWindow{ 0, 0, 320, 125 };
+const juce::Rectangle<int> shadowClip{ 32, 243, 256, 16 };
 } // namespace
 
 void KelvaneEditor::drawAppliance (juce::Graphics& g) const
@@ -128,8 +129,17 @@ void KelvaneEditor::drawAppliance (juce::Graphics& g) const
 void KelvaneEditor::drawShadowAndHeatGlow (juce::Graphics& g, const ApplianceLook& look,
                                            const GradientFillTarget* glowTarget) const
 {
-    g.setColour (juce::Colours::black.withAlpha (0.25f));
-    g.fillEllipse (34.0f, 245.0f, 252.0f, 12.0f);
+    {
+        // The renderer sizes a path's edge table to the clip, and this flat
+        // ellipse crosses each of its rows many times, so that table is copied
+        // into ever wider ones as it is built: over the whole window that is
+        // more work than the shadow's pixels. A clip around the shadow, two
+        // units to spare, keeps the table small and changes no pixel.
+        juce::Graphics::ScopedSaveState shadowScope (g);
+        g.reduceClipRegion (shadowClip);
+        g.setColour (juce::Colours::black.withAlpha (0.25f));
+        g.fillEllipse (34.0f, 245.0f, 252.0f, 12.0f);
+    }
 
     if (look.hot > 0.0f)
     {
