@@ -5,8 +5,10 @@
 using scene_test::SceneFixture;
 
 // The window paints the backdrop and the still body from images it keeps
-// between repaints and leaves out what the opaque body covers. These tests hold
-// that against drawing every layer afresh (drawDirectly).
+// between repaints and leaves out what the opaque body covers; above 80 % heat
+// it draws into a frame image of its own, with the gradients filled straight
+// into the pixels. These tests hold that against drawing every layer afresh
+// (drawDirectly).
 
 namespace
 {
@@ -109,10 +111,12 @@ TEST (LayerCaches, RemadeWhenTheSizeOrTheHeatChanges)
         float heat;
         bool aboutVisible;
     };
+    // 320 pixels wide the design scale is 1, where the frame's gradients are left to the renderer.
     const Change changes[] = {
-        { 384, 0.0f, false },  { 384, 40.0f, false }, { 384, 70.0f, true },  { 768, 70.0f, false },
-        { 768, 0.0f, false },  { 288, 0.0f, false },  { 288, 90.0f, false }, { 500, 90.0f, false },
-        { 500, 12.5f, false }, { 384, 12.5f, false },
+        { 384, 0.0f, false },  { 384, 40.0f, false },  { 384, 70.0f, true },  { 768, 70.0f, false },
+        { 768, 0.0f, false },  { 288, 0.0f, false },   { 288, 90.0f, false }, { 500, 90.0f, false },
+        { 500, 100.0f, true }, { 320, 100.0f, false }, { 320, 60.0f, false }, { 500, 12.5f, false },
+        { 384, 12.5f, false },
     };
 
     TwoWayScene scene (384);
@@ -130,23 +134,27 @@ TEST (LayerCaches, RemadeWhenTheSizeOrTheHeatChanges)
 TEST (LayerCaches, AScaledContextIsDrawnDirectly)
 {
     // A context that maps one window pixel to two device pixels, as on a
-    // high-density display: the caches, made in window pixels, would come out
-    // enlarged and blurred there.
-    TwoWayScene scene (384);
-    scene.setHeat (60.0f);
-    scene.steps (20);
-
-    const auto paintDoubled = [&scene]
+    // high-density display: the caches and the frame, made in window pixels,
+    // would come out enlarged and blurred there.
+    for (const float heat : { 60.0f, 100.0f })
     {
-        juce::Image image (juce::Image::ARGB, 768, 720, true, juce::SoftwareImageType());
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (2.0f));
-        scene.editor->paint (g);
-        return image;
-    };
+        SCOPED_TRACE ("heat " + std::to_string ((int)heat));
+        TwoWayScene scene (384);
+        scene.setHeat (heat);
+        scene.steps (20);
 
-    const auto cached = paintDoubled();
-    scene.editor->drawDirectly = true;
-    const auto direct = paintDoubled();
-    EXPECT_EQ (compare (cached, direct).largest, 0);
+        const auto paintDoubled = [&scene]
+        {
+            juce::Image image (juce::Image::ARGB, 768, 720, true, juce::SoftwareImageType());
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (2.0f));
+            scene.editor->paint (g);
+            return image;
+        };
+
+        const auto cached = paintDoubled();
+        scene.editor->drawDirectly = true;
+        const auto direct = paintDoubled();
+        EXPECT_EQ (compare (cached, direct).largest, 0);
+    }
 }
