@@ -29,3 +29,11 @@ LatencyPlan planLatency (double sampleRate, int oversamplingOrder, float oversam
 
 // Largest delay the bypass path can apply, in host samples.
 constexpr int maximumBypassDelay = 256;
+
+struct DspState;
+
+// Clears every running state of the chain to what preparation leaves: filter
+// states, envelopes, the compressor's detector and reduction, the loudness
+// energies and gain, the limiter's and alignment rings, and the oversampler's
+// buffers. Coefficients, latency, ramps and the meter stay. Allocates nothing.
+void clearChainState (DspState& dsp) noexcept;

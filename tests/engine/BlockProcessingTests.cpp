@@ -66,7 +66,7 @@ TEST (BlockProcessing, ImpulseAppearsAtTheReportedLatency)
 }
 
 // Every host rate from 8 kHz to 768 kHz prepares and processes loud audio: the
-// output stays finite and within the clip, and an impulse at "Heat" 0 still
+// output stays finite and within the ceiling, and an impulse at "Heat" 0 still
 // comes out at the reported latency, also where the look-ahead is capped.
 TEST (BlockProcessing, EveryRateFrom8kTo768k)
 {
@@ -88,12 +88,8 @@ TEST (BlockProcessing, EveryRateFrom8kTo768k)
         const auto loud = run (processor, chaintest::noise (4000, 4.0f), 480);
         const float ceiling = processor.dsp.limiter.ceiling;
 
-        for (size_t i = 0; i < loud.size(); ++i)
-        {
-            ASSERT_TRUE (std::isfinite (loud.left[i]) && std::isfinite (loud.right[i])) << i;
-            // The down-sampling filter may overshoot the oversampled clip a little.
-            ASSERT_LE (std::abs (loud.left[i]), ceiling * 1.2f) << i;
-        }
+        EXPECT_TRUE (chaintest::allFinite (loud));
+        EXPECT_LE (chaintest::peak (loud), ceiling);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <limits>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <new>
@@ -222,5 +223,35 @@ TEST (RealtimeSafety, ProcessFunctionsNeitherAllocateNorLock)
             EXPECT_TRUE (processor.dsp.warmthSmoothed.isSmoothing());
         }
     }
+}
+
+// Bad samples from the host, and a finite one so large that the chain fails
+// and restarts, cost neither an allocation nor a lock.
+TEST (RealtimeSafety, BadSamplesAndARestartNeitherAllocateNorLock)
+{
+    KelvaneProcessor processor;
+    setHeat (processor, 100.0f);
+    prepare (processor, 48000.0, 256);
+
+    auto input = chaintest::noise (256, 0.5f);
+    input.left[10] = std::numeric_limits<float>::quiet_NaN();
+    input.right[20] = -std::numeric_limits<float>::infinity();
+    input.left[30] = 3.4e38f;
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+
+    for (int ch = 0; ch < 2; ++ch)
+        buffer.copyFrom (ch, 0, ch == 0 ? input.left.data() : input.right.data(), 256);
+
+    auto bypassed = buffer;
+
+    Watch watch;
+    processor.processBlock (buffer, midi);
+    processor.processBlockBypassed (bypassed, midi);
+    EXPECT_EQ (watch.allocations(), 0);
+    EXPECT_EQ (watch.locks(), 0);
+
+    // The restart really ran: the spoiled block came out silent.
+    EXPECT_EQ (buffer.getMagnitude (0, 256), 0.0f);
 }
 } // namespace
