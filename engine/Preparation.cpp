@@ -157,6 +157,14 @@ void clearLoudness (DspState& dsp) noexcept
 }
 } // namespace
 
+double supportedSampleRate (double sampleRate) noexcept
+{
+    if (std::isnan (sampleRate))
+        return fallbackSampleRate;
+
+    return std::clamp (sampleRate, minimumSampleRate, maximumSampleRate);
+}
+
 int chooseOversamplingOrder (double sampleRate) noexcept
 {
     if (sampleRate < 60000.0)
@@ -176,7 +184,7 @@ LatencyPlan planLatency (double sampleRate, int oversamplingOrder, float oversam
 
     // 1 ms of look-ahead in whole host samples; above 511 kHz it is capped so
     // that the oversampled window still fits the limiter's rings.
-    const int wanted = static_cast<int> (std::ceil (sampleRate * 0.001));
+    const int wanted = static_cast<int> (std::ceil (supportedSampleRate (sampleRate) * 0.001));
     plan.lookaheadSamples = std::min (wanted, maximumLookaheadWindow >> oversamplingOrder);
     plan.window = plan.lookaheadSamples << oversamplingOrder;
     plan.latencySamples = plan.baseLatency + plan.lookaheadSamples;
@@ -203,8 +211,11 @@ void KelvaneProcessor::updateSmoothedTargets()
     dsp.glueSmoothed.setTargetValue (dsp.glueTarget);
 }
 
-void KelvaneProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+void KelvaneProcessor::prepareToPlay (double hostSampleRate, int samplesPerBlock)
 {
+    // Whatever rate the host passes, the chain is planned for one it supports.
+    const double sampleRate = supportedSampleRate (hostSampleRate);
+
     updateSmoothedTargets();
 
     dsp.oversamplingOrder = chooseOversamplingOrder (sampleRate);
@@ -242,7 +253,7 @@ void KelvaneProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 
     setLatencySamples (dsp.latencySamples);
 
-    // The bypass path delays by the same latency, as far as its 256 samples go.
+    // The bypass path delays by the same latency.
     bypassDelay.prepare ({ sampleRate, static_cast<juce::uint32> (dsp.preparedBlockSize), 2 });
     bypassDelay.setDelay (static_cast<float> (std::min (dsp.latencySamples, maximumBypassDelay)));
     bypassDelay.reset();
