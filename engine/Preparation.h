@@ -1,8 +1,9 @@
 #pragma once
 
-// Pure helpers of prepareToPlay: the oversampling order for a host rate and the
-// latency plan that follows from the oversampler's reported latency. Kept free
-// of any processor state so they can be checked on their own.
+// Helpers of prepareToPlay. The rate, order and latency plan are pure, free of
+// any processor state so they can be checked on their own; the clearing of the
+// chain's running state is shared with block processing, which restarts a
+// chain that has failed.
 
 // The host rates the chain is planned for. A rate outside them (negative, 0,
 // infinite, absurdly high) is planned as the nearest of the two bounds, and a
