@@ -19,9 +19,11 @@ constexpr double badAtSeconds = 0.25;
 constexpr double windowSeconds = 0.1;
 
 // A NaN or infinity reaches the chain as a 0: a second later nothing of it
-// is left. A huge finite sample is a loud transient the chain lives through;
-// its saturation envelope takes about four seconds to fall back from it, so
-// the waveform is compared five seconds on.
+// is left. A finite sample whose products overflow restarts the chain, which
+// tracks the waveform again within a second. A huge finite sample the chain
+// can carry is a loud transient it lives through; its saturation envelope
+// takes about four seconds to fall back from it, so the waveform is compared
+// five seconds on.
 struct BadSample
 {
     const char* name;
@@ -33,7 +35,7 @@ const BadSample badSamples[] {
     { "NaN", std::numeric_limits<float>::quiet_NaN(), 1.0 },
     { "+Inf", std::numeric_limits<float>::infinity(), 1.0 },
     { "-Inf", -std::numeric_limits<float>::infinity(), 1.0 },
-    { "3.4e38", 3.4e38f, 5.0 },
+    { "3.4e38", 3.4e38f, 1.0 },
     { "1e30", 1.0e30f, 5.0 },
 };
 
@@ -60,7 +62,9 @@ TEST_P (BadInputSample, ChainRecoversAndOutputStaysInsideTheCeiling)
     {
         const auto clean = chaintest::sine ((size_t) ((badAtSeconds + 5.0 + windowSeconds) * rate) + 1, rate, 997.0, 0.25f);
         const auto twin = render (rate, heat, clean);
-        auto zeroed = clean;
+        Stereo zeroed (badAt + (size_t) (1.0 * rate) + window);
+        std::copy (clean.left.begin(), clean.left.begin() + (long) zeroed.size(), zeroed.left.begin());
+        std::copy (clean.right.begin(), clean.right.begin() + (long) zeroed.size(), zeroed.right.begin());
         zeroed.left[badAt] = 0.0f;
         const auto silenced = render (rate, heat, zeroed);
 
@@ -92,8 +96,9 @@ TEST_P (BadInputSample, ChainRecoversAndOutputStaysInsideTheCeiling)
                 EXPECT_LE (right.largestDifference, 1.0e-3);
 
                 // Exactly what a 0 in its place gives.
-                EXPECT_TRUE (std::equal (output.left.begin(), output.left.end(), silenced.left.begin()));
-                EXPECT_TRUE (std::equal (output.right.begin(), output.right.end(), silenced.right.begin()));
+                ASSERT_EQ (output.size(), silenced.size());
+                EXPECT_EQ (output.left, silenced.left);
+                EXPECT_EQ (output.right, silenced.right);
             }
         }
     }

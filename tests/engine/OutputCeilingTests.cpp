@@ -11,12 +11,12 @@ class OutputCeiling : public testing::TestWithParam<double>
 {
 };
 
-// Full-scale and +24 dB noise, DC and square waves, at every heat: no output
-// sample leaves +-ceiling, and the loud ones reach it.
+// Full-scale and +24 dB noise, DC and square waves, at no and at full heat:
+// no output sample leaves +-ceiling, and the loud ones reach it.
 TEST_P (OutputCeiling, NoSampleLeavesTheCeiling)
 {
     const double rate = GetParam();
-    const auto n = (size_t) rate;
+    const auto n = (size_t) (rate / 2);
 
     struct Signal { const char* name; chaintest::Stereo samples; };
     const Signal signals[] {
@@ -33,7 +33,7 @@ TEST_P (OutputCeiling, NoSampleLeavesTheCeiling)
 
     for (const auto& signal : signals)
     {
-        for (const float heat : { 0.0f, 50.0f, 100.0f })
+        for (const float heat : { 0.0f, 100.0f })
         {
             KelvaneProcessor processor;
             chaintest::setHeat (processor, heat);

@@ -135,10 +135,12 @@ TEST (HostedOutput, NoSampleLeavesTheCeilingAtAnyOrder)
 
 // One bad sample on the left channel of a -12 dBFS sine, against a clean
 // twin render at the same heat. A NaN or infinity is silence to the chain: a
-// second later the output equals the twin's. A huge finite sample is a loud
-// transient the chain lives through: the output stays finite and inside the
-// ceiling, and once its saturation envelope and loudness match have moved on
-// (five seconds) it tracks the twin's waveform again. No DC is left behind.
+// second later the output equals the twin's. After a huge finite sample the
+// output stays finite and inside the ceiling and tracks the twin's waveform
+// again: within a second where the sample's products overflowed and the chain
+// restarted (3.4e38), five seconds on where the chain carried it as a loud
+// transient (1e30: its saturation envelope takes about four seconds to fall
+// back). No DC is left behind.
 TEST (HostedOutput, OneBadInputSampleLeavesNoLastingDamage)
 {
     constexpr double rate = 48000.0;
@@ -150,7 +152,7 @@ TEST (HostedOutput, OneBadInputSampleLeavesNoLastingDamage)
         { "NaN", std::numeric_limits<float>::quiet_NaN(), 1.0 },
         { "+Inf", std::numeric_limits<float>::infinity(), 1.0 },
         { "-Inf", -std::numeric_limits<float>::infinity(), 1.0 },
-        { "3.4e38", 3.4e38f, 5.0 },
+        { "3.4e38", 3.4e38f, 1.0 },
         { "1e30", 1.0e30f, 5.0 },
     };
 
