@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/KelvaneProcessor.h"
+#include "tests/SignalComparison.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -127,39 +128,9 @@ inline bool allFinite (const Stereo& s)
 }
 
 // How one stretch of a channel compares with the same stretch of another.
-struct Comparison
+inline SignalComparison compare (const std::vector<float>& a, const std::vector<float>& b, size_t start, size_t length)
 {
-    double largestDifference = 0.0;
-    double correlation = 0.0;
-    double mean = 0.0; // of the first channel
-};
-
-inline Comparison compare (const std::vector<float>& a, const std::vector<float>& b, size_t start, size_t length)
-{
-    Comparison c;
-    double meanA = 0.0, meanB = 0.0;
-
-    for (size_t i = start; i < start + length; ++i)
-    {
-        c.largestDifference = std::max (c.largestDifference, (double) std::abs (a[i] - b[i]));
-        meanA += a[i];
-        meanB += b[i];
-    }
-
-    meanA /= (double) length;
-    meanB /= (double) length;
-    double covariance = 0.0, varianceA = 0.0, varianceB = 0.0;
-
-    for (size_t i = start; i < start + length; ++i)
-    {
-        covariance += (a[i] - meanA) * (b[i] - meanB);
-        varianceA += (a[i] - meanA) * (a[i] - meanA);
-        varianceB += (b[i] - meanB) * (b[i] - meanB);
-    }
-
-    c.correlation = varianceA > 0.0 && varianceB > 0.0 ? covariance / std::sqrt (varianceA * varianceB) : 0.0;
-    c.mean = meanA;
-    return c;
+    return compareSignals (a.data() + start, b.data() + start, length);
 }
 
 // Index of the sample with the largest magnitude.

@@ -2,6 +2,7 @@
 // the -0.3 dBFS ceiling, and no lasting damage from one bad input sample.
 
 #include "HostTestSupport.h"
+#include "tests/SignalComparison.h"
 #include "tools/hosting/OfflineRender.h"
 
 #include <limits>
@@ -57,41 +58,10 @@ float peakOf (const juce::AudioBuffer<float>& buffer)
     return juce::jmax (buffer.getMagnitude (0, 0, buffer.getNumSamples()), buffer.getMagnitude (1, 0, buffer.getNumSamples()));
 }
 
-// Largest difference and correlation of one channel of two renders over a stretch.
-struct Agreement
+// One channel of two renders over a stretch.
+SignalComparison compareChannel (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int channel, int start, int length)
 {
-    float largestDifference = 0.0f;
-    double correlation = 0.0;
-    double mean = 0.0;
-};
-
-Agreement agreement (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int channel, int start, int length)
-{
-    Agreement result;
-    double meanA = 0.0, meanB = 0.0;
-
-    for (int i = start; i < start + length; ++i)
-    {
-        result.largestDifference = juce::jmax (result.largestDifference, std::abs (a.getSample (channel, i) - b.getSample (channel, i)));
-        meanA += a.getSample (channel, i);
-        meanB += b.getSample (channel, i);
-    }
-
-    meanA /= length;
-    meanB /= length;
-    double covariance = 0.0, varianceA = 0.0, varianceB = 0.0;
-
-    for (int i = start; i < start + length; ++i)
-    {
-        const double da = a.getSample (channel, i) - meanA, db = b.getSample (channel, i) - meanB;
-        covariance += da * db;
-        varianceA += da * da;
-        varianceB += db * db;
-    }
-
-    result.correlation = varianceA > 0.0 && varianceB > 0.0 ? covariance / std::sqrt (varianceA * varianceB) : 0.0;
-    result.mean = meanA;
-    return result;
+    return compareSignals (a.getReadPointer (channel, start), b.getReadPointer (channel, start), static_cast<size_t> (length));
 }
 } // namespace
 
@@ -181,8 +151,8 @@ TEST (HostedOutput, OneBadInputSampleLeavesNoLastingDamage)
             ASSERT_TRUE (allFinite (output));
             EXPECT_LE (peakOf (output), ceiling);
 
-            const auto left = agreement (output, twin, 0, start, window);
-            const auto right = agreement (output, twin, 1, start, window);
+            const auto left = compareChannel (output, twin, 0, start, window);
+            const auto right = compareChannel (output, twin, 1, start, window);
             EXPECT_NEAR (left.mean, 0.0, 0.01) << "no DC is held";
 
             if (std::isfinite (bad.value))
@@ -192,8 +162,8 @@ TEST (HostedOutput, OneBadInputSampleLeavesNoLastingDamage)
             }
             else
             {
-                EXPECT_LE (left.largestDifference, 1.0e-3f);
-                EXPECT_LE (right.largestDifference, 1.0e-3f);
+                EXPECT_LE (left.largestDifference, 1.0e-3);
+                EXPECT_LE (right.largestDifference, 1.0e-3);
             }
 
             std::printf ("%-6s heat %3s: %.1f s later, difference to the twin %.3g / %.3g, correlation %.6f / %.6f\n",
