@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A separate AddressSanitizer + UndefinedBehaviorSanitizer build with clang 14:
 # the unit suite and the factory tests run once under the sanitizers, then the
-# state fuzzer runs for a bounded time from its seed corpus.
+# state fuzzer runs for a bounded time from its seed corpus and dictionary.
 set -euo pipefail
 jobs="$(nproc)"
 fuzz_seconds="${BRASKO_FUZZ_SECONDS:-60}"
@@ -27,5 +27,5 @@ mkdir -p "$corpus"
 cp -n tests/fuzz/corpus/* "$corpus"/
 mkdir -p "$build/fuzz-artifacts"
 "$build/tests/fuzz/StateFuzzer" "$corpus" \
-    -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \
+    -dict=tests/fuzz/state.dict -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \
     -artifact_prefix="$build/fuzz-artifacts/"
