@@ -3,8 +3,8 @@
 # the unit suite and the tests that load the built module (factory, state
 # streams and audio blocks, process-path allocations) run once under the
 # sanitizers, then the two state fuzzers run for a bounded time each from their
-# seed corpora: the processor's own state loading, and state restore through
-# the sanitized module's VST3 interfaces.
+# seed corpora and dictionaries: the processor's own state loading, and state
+# restore through the sanitized module's VST3 interfaces.
 set -euo pipefail
 jobs="$(nproc)"
 fuzz_seconds="${BRASKO_FUZZ_SECONDS:-60}"
@@ -33,7 +33,7 @@ mkdir -p "$corpus"
 cp -n tests/fuzz/corpus/* "$corpus"/
 mkdir -p "$build/fuzz-artifacts"
 "$build/tests/fuzz/StateFuzzer" "$corpus" \
-    -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \
+    -dict=tests/fuzz/state.dict -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \
     -artifact_prefix="$build/fuzz-artifacts/"
 
 # State restore through the module: whole streams, at most 16 KB each; a load
