@@ -11,8 +11,8 @@
 //   - no load takes 2 seconds or more;
 //   - a stream that must be ignored changes nothing a host could save: one
 //     whose trailer size does not fit in the stream (nothing at all), one whose
-//     "VC2!" blob has no valid header or whose text cannot be well-formed XML
-//     (nothing of the processor's state);
+//     "VC2!" blob has no valid header or a text without a closed root start
+//     tag (nothing of the processor's state);
 //   - the state saved after any load, restored into a second instance, brings
 //     back the heat and the bypass the first instance has live.
 #include "PluginInstance.h"
@@ -97,14 +97,11 @@ size_t blobSizeOf (const Bytes& stream)
     return stream.size() - markerSize - 2 * sizeFieldSize - (size_t) sectionSize;
 }
 
-bool isXmlSpace (unsigned char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
 // A blob the processor must ignore: too short, without "VC2!", a length of 0
-// or less, or a text (up to its first zero byte) whose last character other
-// than white space is not the '>' that ends every well-formed XML document.
+// or less, or a text (up to its first zero byte) that cannot be well-formed
+// XML because it has no root element whose start tag is closed: no '<' other
+// than those opening "<?" and "<!", or no '>' after the first such '<' (a
+// comment or declaration holding it would be unclosed as well).
 bool blobMustBeIgnored (const unsigned char* blob, size_t size)
 {
     if (size <= 8 || std::memcmp (blob, "VC2!", 4) != 0)
@@ -117,13 +114,13 @@ bool blobMustBeIgnored (const unsigned char* blob, size_t size)
 
     const auto* text = blob + 8;
     const auto available = std::min ((size_t) length, size - 8);
-    const auto textLength = (size_t) (std::find (text, text + available, 0) - text);
-    auto last = textLength;
+    const auto* end = std::find (text, text + available, 0);
+    const auto* root = text;
 
-    while (last > 0 && isXmlSpace (text[last - 1]))
-        --last;
+    while (root != end && (*root != '<' || (root + 1 != end && (root[1] == '?' || root[1] == '!'))))
+        ++root;
 
-    return last == 0 || text[last - 1] != '>';
+    return root == end || std::find (root, end, '>') == end;
 }
 
 // The processor's blob at the start of a saved stream.
