@@ -1,8 +1,9 @@
 // The built module's IAudioProcessor::process watched for allocations and
-// locks on the calling (audio) thread, with the counting replacements of
-// tests/support/RealtimeWatch.cpp linked into this program: the module is
-// loaded with dlopen, and its calls to the allocator and to pthread's locks
-// resolve to those replacements.
+// locks on the calling (audio) thread. On Linux the counting replacements of
+// tests/support/RealtimeWatch.cpp are linked into this program, and the
+// module's calls to the allocator and to pthread's locks resolve to them; on
+// Windows tests/windows/ImportTableWatch.cpp counts the module's calls through
+// its import table.
 
 #include "PluginInstance.h"
 #include "tests/support/RealtimeWatch.h"

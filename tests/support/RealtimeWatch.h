@@ -7,7 +7,9 @@
 // the whole test program that links it; they only count while a watch is
 // active on the calling thread, so everything else runs exactly as before.
 // Code in a plug-in module loaded into the program is counted too: its calls
-// resolve to the program's replacements.
+// resolve to the program's replacements. On Windows a DLL's calls do not, and
+// tests/windows/ImportTableWatch.cpp counts them in the plug-in module's
+// import table instead.
 
 #if defined(__SANITIZE_ADDRESS__)
  #define BRASKO_TEST_UNDER_ASAN 1
