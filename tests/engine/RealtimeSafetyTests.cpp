@@ -27,6 +27,10 @@ TEST (RealtimeSafety, WatchSeesAllocationsAndLocks)
     {
         Watch watch;
         juce::HeapBlock<float> block (64);
+
+        // Escapes, so the compiler cannot drop the unused allocation.
+        float* volatile escaped = block.get();
+        (void) escaped;
         EXPECT_EQ (watch.allocations(), 1);
     }
 
