@@ -1,6 +1,6 @@
 // Checks that the two process functions neither allocate nor lock, with the
-// counting replacements of tests/support/RealtimeWatch.cpp linked into this
-// test program.
+// counting replacements of tests/support/AllocatorReplacements.cpp linked into
+// this test program.
 
 #include "ChainTestSupport.h"
 #include "tests/support/RealtimeWatch.h"

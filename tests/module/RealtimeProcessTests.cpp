@@ -1,6 +1,6 @@
 // The built module's IAudioProcessor::process watched for allocations and
 // locks on the calling (audio) thread. On Linux the counting replacements of
-// tests/support/RealtimeWatch.cpp are linked into this program, and the
+// tests/support/AllocatorReplacements.cpp are linked into this program, and the
 // module's calls to the allocator and to pthread's locks resolve to them; on
 // Windows tests/windows/ImportTableWatch.cpp counts the module's calls through
 // its import table.

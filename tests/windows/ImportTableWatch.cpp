@@ -1,5 +1,5 @@
-// The allocation and lock watch of tests/support/RealtimeWatch.h for the
-// Windows module. A DLL calls the C runtime's allocator and the system's locks
+// The counting replacements of tests/support/RealtimeWatch.h for the Windows
+// module. A DLL calls the C runtime's allocator and the system's locks
 // through its import address table, so replacing the program's own functions
 // (as on Linux) would not see them: instead the loaded module's table entries
 // for the allocator (malloc, calloc, realloc, free and the aligned forms, which
@@ -11,28 +11,14 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <cstddef>
 #include <cstring>
 
+using brasko::realtime::noteAllocation;
+using brasko::realtime::noteLock;
+
 namespace
 {
-thread_local bool watching = false;
-std::atomic<int> allocationCount { 0 };
-std::atomic<int> lockCount { 0 };
-
-void noteAllocation()
-{
-    if (watching)
-        allocationCount.fetch_add (1, std::memory_order_relaxed);
-}
-
-void noteLock()
-{
-    if (watching)
-        lockCount.fetch_add (1, std::memory_order_relaxed);
-}
-
 // The originals, filled in when the table entries are replaced.
 void* (__cdecl* realMalloc) (size_t) = nullptr;
 void* (__cdecl* realCalloc) (size_t, size_t) = nullptr;
@@ -140,9 +126,10 @@ void replaceImports (HMODULE module)
         }
     }
 }
+} // namespace
 
 // Replaces the plug-in module's imports once it is loaded.
-void watchModule()
+void brasko::realtime::installCounters() noexcept
 {
     static bool replaced = false;
 
@@ -155,30 +142,3 @@ void watchModule()
         replaced = true;
     }
 }
-} // namespace
-
-namespace brasko::realtime
-{
-Watch::Watch() noexcept
-{
-    watchModule();
-    allocationCount = 0;
-    lockCount = 0;
-    watching = true;
-}
-
-Watch::~Watch() noexcept
-{
-    watching = false;
-}
-
-int Watch::allocations() const noexcept
-{
-    return allocationCount.load();
-}
-
-int Watch::locks() const noexcept
-{
-    return lockCount.load();
-}
-} // namespace brasko::realtime
