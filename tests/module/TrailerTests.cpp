@@ -212,4 +212,23 @@ TEST_F (Trailer, MarkerIsMatchedByItsBytes)
         EXPECT_FALSE (plugin.bypassed()) << int (last);
     }
 }
+// A processor text cut right after the root's tag name is no well-formed XML:
+// the processor keeps its state (heat and window width), whatever the sound
+// trailer behind it carries. The trailer's "Bypass" is JUCE's own and is
+// restored on its own, as for any stream whose blob the processor ignores.
+TEST_F (Trailer, ProcessorTextCutAfterTheRootNameIsIgnored)
+{
+    for (const bool bypassed : { false, true })
+    {
+        PluginInstance plugin (sharedModule()), untouched (sharedModule());
+        startFromKnownState (plugin);
+        startFromKnownState (untouched);
+
+        plugin.loadState (withTrailer (xmlBlob ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAM"), bypassTree (bypassed)));
+        untouched.loadState (withTrailer (paramsBlob (73.0, 512), bypassTree (bypassed)));
+
+        EXPECT_NEAR (plugin.heat(), 0.73, 1.0e-6);
+        EXPECT_EQ (plugin.saveState(), untouched.saveState()) << "heat 73 and width 512 kept";
+    }
+}
 } // namespace brasko::moduletest
