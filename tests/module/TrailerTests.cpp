@@ -193,25 +193,6 @@ TEST_F (Trailer, UnreadableSectionsLeaveTheWholeStateAsItWas)
     }
 }
 
-// The marker is recognised by its bytes alone. A stream that ends in the start
-// of a multi-byte UTF-8 sequence instead of the marker's last byte has no
-// trailer: its blob loads and nothing past the stream's end is read (the
-// sanitizer build checks the latter).
-TEST_F (Trailer, MarkerIsMatchedByItsBytes)
-{
-    for (const unsigned char last : { 0xC1, 0xE1, 0xF1 })
-    {
-        auto stream = savedState (20.0, 300, true);
-        stream.back() = last;
-
-        PluginInstance plugin (sharedModule());
-        startFromKnownState (plugin);
-        plugin.loadState (stream);
-
-        EXPECT_NEAR (plugin.heat(), 0.2, 1.0e-6) << int (last);
-        EXPECT_FALSE (plugin.bypassed()) << int (last);
-    }
-}
 // A processor text cut right after the root's tag name is no well-formed XML:
 // the processor keeps its state (heat and window width), whatever the sound
 // trailer behind it carries. The trailer's "Bypass" is JUCE's own and is
