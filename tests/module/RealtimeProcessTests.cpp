@@ -107,9 +107,9 @@ TEST (ModuleRealtime, WatchSeesTheModule)
 
 // No allocation at all. The locks: JUCE's callback lock around each piece's
 // processBlock (intended), and, only in a call whose automation changes a
-// parameter's value, the lock of that parameter's listener list and of the
-// processor's (JUCE notifies the parameter tree and the controller through
-// them): at most two per changed parameter.
+// parameter's value, JUCE's notification of that change: the parameter's
+// listener lock, and for "heat" also the lock of the parameter tree's
+// listener list for it. At most two per changed parameter.
 TEST (ModuleRealtime, ProcessNeitherAllocatesNorLocksBeyondTheCallbackLock)
 {
     ASSERT_TRUE (sharedModule().isReady()) << sharedModule().getError();
