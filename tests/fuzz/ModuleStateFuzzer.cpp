@@ -157,6 +157,9 @@ void tryStream (const Bytes& stream)
         fail ("a blob that must be ignored changed the processor's state");
     }
 
+    // The second instance starts from the same known state each time, so a
+    // saved state it cannot load shows whenever the live heat differs from it.
+    h.check.loadState (h.knownState);
     h.check.loadState (after);
 
     if (h.check.heat() != h.live.heat())
