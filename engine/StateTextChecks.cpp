@@ -1,0 +1,295 @@
+#include "engine/StateTextChecks.h"
+
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace
+{
+// Whether JUCE's XML reader takes a character as part of a name: ASCII
+// letters, digits and "_-:.", and from U+00A0 on what the C library calls a
+// letter or digit (below that, nothing beyond ASCII).
+bool isNameCharacter (juce::juce_wchar c)
+{
+    if (c < 0x80)
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'
+               || c == ':' || c == '.';
+
+    return c >= 0xa0 && juce::CharacterFunctions::isLetterOrDigit (c);
+}
+
+bool isXmlSpace (char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool isDecimalDigit (char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool isHexDigit (char c)
+{
+    return isDecimalDigit (c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// One forward pass over a text of valid UTF-8, from its start to the end of
+// its root element. Each function reads one construct at the current position
+// and says whether it is well-formed.
+class TextScan
+{
+public:
+    TextScan (const char* begin, const char* endOfText) : position (begin), end (endOfText) {}
+
+    bool documentIsWellFormed()
+    {
+        // Before the root. JUCE's reader expands the entities a document type
+        // declaration defines without any bound (recursively, or growing by
+        // gigabytes); a stored state never holds one, so none is taken.
+        for (;;)
+        {
+            skipSpace();
+
+            if (startsWith ("<!--"))
+            {
+                if (! skipPast ("<!--", "-->"))
+                    return false;
+            }
+            else if (startsWith ("<?"))
+            {
+                if (! skipPast ("<?", "?>"))
+                    return false;
+            }
+            else
+            {
+                break;
+            }
+        }
+
+        if (startsWith ("<!DOCTYPE") || ! startsWith ("<") || ! readStartTag())
+            return false;
+
+        // The root's content, up to its end tag. JUCE's reader loops forever on
+        // a processing instruction followed by text inside an element
+        // ("<a><?x?>text<"): it skips the instruction, meets the text, rolls
+        // back to before the instruction and starts again. The plug-in never
+        // writes one there, so none is taken.
+        while (! openElements.empty())
+        {
+            if (atEnd())
+                return false;
+
+            if (*position == '&')
+            {
+                if (! readReference())
+                    return false;
+            }
+            else if (*position != '<')
+            {
+                ++position;
+            }
+            else if (startsWith ("<!--"))
+            {
+                if (! skipPast ("<!--", "-->"))
+                    return false;
+            }
+            else if (startsWith ("<![CDATA["))
+            {
+                if (! skipPast ("<![CDATA[", "]]>"))
+                    return false;
+            }
+            else if (startsWith ("<?") || ! (startsWith ("</") ? readEndTag() : readStartTag()))
+            {
+                return false;
+            }
+        }
+
+        return true;
+    }
+
+private:
+    bool atEnd() const { return position >= end; }
+
+    bool startsWith (std::string_view text) const
+    {
+        return static_cast<size_t> (end - position) >= text.size()
+               && std::memcmp (position, text.data(), text.size()) == 0;
+    }
+
+    void skipSpace()
+    {
+        while (! atEnd() && isXmlSpace (*position))
+            ++position;
+    }
+
+    // Steps over an opening marker and then past the first closing marker after it.
+    bool skipPast (std::string_view opening, std::string_view closing)
+    {
+        position += opening.size();
+        const auto found = std::string_view (position, static_cast<size_t> (end - position)).find (closing);
+
+        if (found == std::string_view::npos)
+            return false;
+
+        position += found + closing.size();
+        return true;
+    }
+
+    std::string_view readName()
+    {
+        const auto* start = position;
+
+        while (! atEnd())
+        {
+            auto next = juce::CharPointer_UTF8 (position);
+
+            if (! isNameCharacter (next.getAndAdvance()))
+                break;
+
+            position = next.getAddress();
+        }
+
+        return { start, static_cast<size_t> (position - start) };
+    }
+
+    // "&" and one of the five predefined entities, or "&#" and decimal digits,
+    // or "&#x" and hex digits, closed by ";". JUCE's reader takes any other
+    // name as its own text, and steps past the end of the text on an
+    // unfinished "&#x" at its end.
+    bool readReference()
+    {
+        ++position;
+
+        for (const std::string_view entity : { "amp;", "lt;", "gt;", "quot;", "apos;" })
+        {
+            if (startsWith (entity))
+            {
+                position += entity.size();
+                return true;
+            }
+        }
+
+        if (! startsWith ("#"))
+            return false;
+
+        ++position;
+        const bool hex = ! atEnd() && (*position == 'x' || *position == 'X');
+        position += hex ? 1 : 0;
+        const auto* digits = position;
+
+        while (! atEnd() && (hex ? isHexDigit (*position) : isDecimalDigit (*position)))
+            ++position;
+
+        if (position == digits || atEnd() || *position != ';')
+            return false;
+
+        ++position;
+        return true;
+    }
+
+    bool readAttributeValue()
+    {
+        const auto quote = *position++;
+
+        while (! atEnd() && *position != quote)
+        {
+            if (*position != '&')
+                ++position;
+            else if (! readReference())
+                return false;
+        }
+
+        if (atEnd())
+            return false;
+
+        ++position;
+        return true;
+    }
+
+    // A start tag or an empty-element tag; an element left open joins the stack.
+    bool readStartTag()
+    {
+        ++position;
+        const auto name = readName();
+
+        if (name.empty() || openElements.size() >= static_cast<size_t> (maximumStateTextNesting))
+            return false;
+
+        attributeNames.clear();
+
+        for (;;)
+        {
+            skipSpace();
+
+            if (atEnd())
+                return false;
+
+            if (startsWith ("/>"))
+            {
+                position += 2;
+                break;
+            }
+
+            if (*position == '>')
+            {
+                ++position;
+                openElements.push_back (name);
+                break;
+            }
+
+            const auto attribute = readName();
+            skipSpace();
+
+            if (attribute.empty() || ! startsWith ("="))
+                return false;
+
+            ++position;
+            skipSpace();
+
+            if (! (startsWith ("\"") || startsWith ("'")) || ! readAttributeValue())
+                return false;
+
+            attributeNames.push_back (attribute);
+        }
+
+        std::sort (attributeNames.begin(), attributeNames.end());
+        return std::adjacent_find (attributeNames.begin(), attributeNames.end()) == attributeNames.end();
+    }
+
+    bool readEndTag()
+    {
+        position += 2;
+
+        if (readName() != openElements.back())
+            return false;
+
+        skipSpace();
+
+        if (! startsWith (">"))
+            return false;
+
+        ++position;
+        openElements.pop_back();
+        return true;
+    }
+
+    const char* position;
+    const char* end;
+    std::vector<std::string_view> openElements;
+    std::vector<std::string_view> attributeNames;
+};
+} // namespace
+
+// Malformed UTF-8 is no XML document, and JUCE's reader steps over it by the
+// lead byte's length, past the end of the text.
+bool stateTextIsSafeToParse (const char* text, int length)
+{
+    const auto* zero = static_cast<const char*> (std::memchr (text, 0, static_cast<size_t> (length)));
+    const auto* end = zero != nullptr ? zero : text + length;
+
+    return juce::CharPointer_UTF8::isValidString (text, static_cast<int> (end - text))
+           && TextScan (text, end).documentIsWellFormed();
+}
