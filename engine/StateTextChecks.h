@@ -10,10 +10,11 @@
 // The deepest element nesting a stored text may have, the root being level 1.
 // The plug-in writes 2 levels (the root and its "PARAM" children); 256 is also
 // the default limit of widely used hardened XML readers. JUCE's reader, and
-// the trees built from its result, recurse once per level with about 320
-// bytes of stack each (optimised Linux build): 8 MB overflow at about 26,000
-// levels, Windows' 1 MB main-thread stack at about 6,000. At this limit a load
-// needs about 85 KB, under a tenth of the smaller stack.
+// the trees built from its result, recurse once per level: the optimised
+// Linux build needs about 320 bytes of stack a level (8 MB overflow at about
+// 26,000 levels), the Windows build about 400 (a host's usual 1 MB main-thread
+// stack overflows at about 2,600). At this limit a load needs about 100 KB,
+// a tenth of the smaller stack.
 constexpr int maximumStateTextNesting = 256;
 
 // Whether a stored text can be given to JUCE's XML reader. The text is the

@@ -54,7 +54,7 @@ inline std::vector<NamedText> hostileStateTexts()
           "<!DOCTYPE r [<!ENTITY e \"ab;c&x;\">]><PARAMS><PARAM id=\"heat\" value=\"&e;\"/></PARAMS>" },
         { "declared entity", "<!DOCTYPE r [<!ENTITY h \"20\">]><PARAMS><PARAM id=\"heat\" value=\"&h;\"/></PARAMS>" },
         { "document type after a comment", declaration + "<!-- x --><!DOCTYPE PARAMS><PARAMS>" + heat20 + "</PARAMS>" },
-        // Nesting: 30,000 levels overflow an 8 MB stack, 6,000 a 1 MB one.
+        // Nesting: 30,000 levels overflowed an 8 MB stack, 6,000 a 1 MB one.
         { "30,000 levels never closed", nestedText (30000, false) },
         { "6,000 levels closed", nestedText (6000, true) },
         { "one level past the limit", nestedText (maximumStateTextNesting + 1, true) },
