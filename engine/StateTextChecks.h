@@ -25,6 +25,9 @@ constexpr int maximumStateTextNesting = 256;
 //   (the XML declaration among them), no document type declaration;
 // - every start tag closed by ">" or "/>", with attribute values in quotes
 //   and no attribute name repeated in one tag;
+// - every value of an attribute named "base64:..." (JUCE's form of binary
+//   data) holding no reference and, if it holds a '.', a byte count in
+//   decimal digits before it that the characters after it can hold;
 // - every element closed by an end tag of the same name, at most
 //   maximumStateTextNesting levels deep;
 // - every "&" in an attribute value or in text starting one of the five
