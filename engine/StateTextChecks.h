@@ -20,7 +20,9 @@ constexpr int maximumStateTextNesting = 256;
 // Whether a stored text can be given to JUCE's XML reader. The text is the
 // first length bytes, or the bytes before a zero byte among them, which is
 // where the reader stops. It must be valid UTF-8, and as far as the reader
-// reads it (up to the end of the root element) it must be well-formed XML:
+// reads it (up to the end of the root element) well-formed XML in these
+// respects, within two limits of this plug-in's own (nesting depth, and
+// binary values JUCE can decode safely):
 // - before the root only white space, comments and processing instructions
 //   (the XML declaration among them), no document type declaration;
 // - every start tag closed by ">" or "/>", with attribute values in quotes
