@@ -69,7 +69,8 @@ void readOverlongNumbers (juce::ValueTree& tree)
 // Blobs the header check rejects (8 bytes or fewer, a length of 0 or less)
 // pass here and are ignored there; the text of every other blob must pass the
 // checks made before JUCE's XML reader sees it (malformed UTF-8, texts that
-// are no well-formed XML, entity declarations, deep nesting).
+// are no well-formed XML, entity declarations, deep nesting, binary values
+// announcing more bytes than they hold).
 bool textIsSafeToParse (const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes <= 8)

@@ -36,6 +36,42 @@ bool isHexDigit (char c)
     return isDecimalDigit (c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
+// JUCE's tree reader takes an attribute whose name starts with "base64:" and
+// whose value holds a '.' as binary data: a byte count before the first '.',
+// the encoded bytes after it. It allocates the count before decoding: a
+// negative count crashes it, one near 2^31 takes seconds and gigabytes. JUCE
+// writes the count in decimal digits and then data for that many bytes (six
+// bits a character), never a reference; a value that is not of that form is
+// refused rather than guessed at.
+bool isSafeBinaryValue (std::string_view name, std::string_view value)
+{
+    if (name.substr (0, 7) != "base64:")
+        return true;
+
+    if (value.find ('&') != std::string_view::npos)
+        return false;
+
+    const auto dot = value.find ('.');
+
+    if (dot == std::string_view::npos)
+        return true;
+
+    if (dot == 0 || dot > 10)
+        return false;
+
+    long long count = 0;
+
+    for (const auto c : value.substr (0, dot))
+    {
+        if (! isDecimalDigit (c))
+            return false;
+
+        count = count * 10 + (c - '0');
+    }
+
+    return count * 8 <= static_cast<long long> (value.size() - dot - 1) * 6;
+}
+
 // One forward pass over a text of valid UTF-8, from its start to the end of
 // its root element. Each function reads one construct at the current position
 // and says whether it is well-formed.
@@ -249,7 +285,10 @@ private:
             ++position;
             skipSpace();
 
-            if (! (startsWith ("\"") || startsWith ("'")) || ! readAttributeValue())
+            const auto* value = position + 1;
+
+            if (! (startsWith ("\"") || startsWith ("'")) || ! readAttributeValue()
+                || ! isSafeBinaryValue (attribute, { value, static_cast<size_t> (position - 1 - value) }))
                 return false;
 
             attributeNames.push_back (attribute);

@@ -10,20 +10,26 @@
 // The deepest element nesting a stored text may have, the root being level 1.
 // The plug-in writes 2 levels (the root and its "PARAM" children); 256 is also
 // the default limit of widely used hardened XML readers. JUCE's reader, and
-// the trees built from its result, recurse once per level with about 320
-// bytes of stack each (optimised Linux build): 8 MB overflow at about 26,000
-// levels, Windows' 1 MB main-thread stack at about 6,000. At this limit a load
-// needs about 85 KB, under a tenth of the smaller stack.
+// the trees built from its result, recurse once per level: the optimised
+// Linux build needs about 320 bytes of stack a level (8 MB overflow at about
+// 26,000 levels), the Windows build about 400 (a host's usual 1 MB main-thread
+// stack overflows at about 2,600). At this limit a load needs about 100 KB,
+// a tenth of the smaller stack.
 constexpr int maximumStateTextNesting = 256;
 
 // Whether a stored text can be given to JUCE's XML reader. The text is the
 // first length bytes, or the bytes before a zero byte among them, which is
 // where the reader stops. It must be valid UTF-8, and as far as the reader
-// reads it (up to the end of the root element) it must be well-formed XML:
+// reads it (up to the end of the root element) well-formed XML in these
+// respects, within two limits of this plug-in's own (nesting depth, and
+// binary values JUCE can decode safely):
 // - before the root only white space, comments and processing instructions
 //   (the XML declaration among them), no document type declaration;
 // - every start tag closed by ">" or "/>", with attribute values in quotes
 //   and no attribute name repeated in one tag;
+// - every value of an attribute named "base64:..." (JUCE's form of binary
+//   data) holding no reference and, if it holds a '.', a byte count in
+//   decimal digits before it that the characters after it can hold;
 // - every element closed by an end tag of the same name, at most
 //   maximumStateTextNesting levels deep;
 // - every "&" in an attribute value or in text starting one of the five

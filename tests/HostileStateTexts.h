@@ -54,7 +54,7 @@ inline std::vector<NamedText> hostileStateTexts()
           "<!DOCTYPE r [<!ENTITY e \"ab;c&x;\">]><PARAMS><PARAM id=\"heat\" value=\"&e;\"/></PARAMS>" },
         { "declared entity", "<!DOCTYPE r [<!ENTITY h \"20\">]><PARAMS><PARAM id=\"heat\" value=\"&h;\"/></PARAMS>" },
         { "document type after a comment", declaration + "<!-- x --><!DOCTYPE PARAMS><PARAMS>" + heat20 + "</PARAMS>" },
-        // Nesting: 30,000 levels overflow an 8 MB stack, 6,000 a 1 MB one.
+        // Nesting: 30,000 levels overflowed an 8 MB stack, 6,000 a 1 MB one.
         { "30,000 levels never closed", nestedText (30000, false) },
         { "6,000 levels closed", nestedText (6000, true) },
         { "one level past the limit", nestedText (maximumStateTextNesting + 1, true) },
@@ -62,6 +62,11 @@ inline std::vector<NamedText> hostileStateTexts()
         { "repeated attributes",
           "<PARAMS uiSize=\"600\" uiSize=\"300\"><PARAM id=\"heat\" value=\"80.0\" value=\"5.0\"/></PARAMS>" },
         { "repeated heat value", "<PARAMS><PARAM id=\"heat\" value='80' value = \"5\"/></PARAMS>" },
+        // Binary data (JUCE's "base64:" attributes) announcing a size its data
+        // cannot fill: JUCE allocated it first (a crash, or 10 s and 10 GB).
+        { "binary value of negative size", "<PARAMS base64:x=\"-1.AAAA\">" + heat20 + "</PARAMS>" },
+        { "binary value of 2 GB", "<PARAMS base64:x=\"2147483647.A\">" + heat20 + "</PARAMS>" },
+        { "binary value with text for its size", "<PARAM id=\"heat\" base64:id=\"66666666666666<x>`P66.66\"/>" },
         // References to entities nobody defined.
         { "undefined entity", "<PARAMS><PARAM id=\"heat\" value=\"&x;\"/></PARAMS>" },
         { "predefined entity in capitals", "<PARAMS note=\"&AMP;\">" + heat20 + "</PARAMS>" },

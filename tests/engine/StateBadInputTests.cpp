@@ -179,6 +179,10 @@ TEST (StateLoadHostileText, WellFormedTextsStillLoad)
         { "names differing in case",
           "<PARAMS uiSize=\"400\" UISIZE=\"500\"><PARAM id=\"heat\" value=\"22\"/></PARAMS>",
           22.0f, "UISIZE", "500" },
+        { "binary value as JUCE writes it",
+          "<PARAMS base64:blob=\"" + juce::MemoryBlock ("blob", 4).toBase64Encoding().toStdString()
+              + "\"><PARAM id=\"heat\" value=\"24\"/></PARAMS>",
+          24.0f, "blob", juce::MemoryBlock ("blob", 4).toBase64Encoding() },
         { "foreign root, nothing after it read",
           "<STATE uiSize=\"400\"><PARAM id=\"heat\" value=\"23\"/></STATE><!DOCTYPE",
           23.0f, "uiSize", "400" },
