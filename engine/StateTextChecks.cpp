@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -322,6 +323,59 @@ private:
 };
 } // namespace
 
+namespace
+{
+// Whether the bytes are UTF-8 in its only valid form: every sequence complete,
+// in its shortest form, no surrogate and nothing above U+10FFFF. JUCE's own
+// check lets overlong forms through; its reader then takes 0xC0 0xB2 in a name
+// as '2' while the tree keeps the raw bytes, and the next save writes a text
+// that no longer loads.
+bool isValidUtf8 (const char* text, const char* end)
+{
+    const auto* p = reinterpret_cast<const unsigned char*> (text);
+    const auto* e = reinterpret_cast<const unsigned char*> (end);
+
+    while (p < e)
+    {
+        const auto lead = *p++;
+
+        if (lead < 0x80)
+            continue;
+
+        int extraBytes = 0;
+        uint32_t smallest = 0;
+        uint32_t code = 0;
+
+        if ((lead & 0xe0) == 0xc0)
+            extraBytes = 1, smallest = 0x80, code = lead & 0x1fu;
+        else if ((lead & 0xf0) == 0xe0)
+            extraBytes = 2, smallest = 0x800, code = lead & 0x0fu;
+        else if ((lead & 0xf8) == 0xf0)
+            extraBytes = 3, smallest = 0x10000, code = lead & 0x07u;
+        else
+            return false;
+
+        if (e - p < extraBytes)
+            return false;
+
+        for (int i = 0; i < extraBytes; ++i)
+        {
+            const auto next = *p++;
+
+            if ((next & 0xc0) != 0x80)
+                return false;
+
+            code = (code << 6) | (next & 0x3fu);
+        }
+
+        if (code < smallest || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+            return false;
+    }
+
+    return true;
+}
+} // namespace
+
 // Malformed UTF-8 is no XML document, and JUCE's reader steps over it by the
 // lead byte's length, past the end of the text.
 bool stateTextIsSafeToParse (const char* text, int length)
@@ -329,6 +383,5 @@ bool stateTextIsSafeToParse (const char* text, int length)
     const auto* zero = static_cast<const char*> (std::memchr (text, 0, static_cast<size_t> (length)));
     const auto* end = zero != nullptr ? zero : text + length;
 
-    return juce::CharPointer_UTF8::isValidString (text, static_cast<int> (end - text))
-           && TextScan (text, end).documentIsWellFormed();
+    return isValidUtf8 (text, end) && TextScan (text, end).documentIsWellFormed();
 }

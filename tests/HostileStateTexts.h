@@ -80,6 +80,12 @@ inline std::vector<NamedText> hostileStateTexts()
         { "end tag of another name", "<PARAMS uiSize=\"600\">" + heat20 + "</PARAM>" },
         { "crossed end tags", "<PARAMS><a><b></a></b>" + heat20 + "</PARAMS>" },
         { "unquoted attribute value", "<PARAMS uiSize=600>" + heat20 + "</PARAMS>" },
+        // UTF-8 that is not in its one valid form. JUCE's reader took an
+        // overlong '2' in a name, and the next save wrote a text it refused.
+        { "overlong form in a name", "<PARAMS uiSize=\"600\"><PAR\xc0\xb2 id=\"heat\" value=\"20\"/></PARAMS>" },
+        { "overlong form in a value", "<PARAMS uiSize=\"6\xe0\x80\xb0\">" + heat20 + "</PARAMS>" },
+        { "encoded surrogate", "<PARAMS note=\"\xed\xa0\x80\">" + heat20 + "</PARAMS>" },
+        { "code point above U+10FFFF", "<PARAMS note=\"\xf4\x90\x80\x80\">" + heat20 + "</PARAMS>" },
     };
 }
 } // namespace state_test

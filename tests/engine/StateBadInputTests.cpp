@@ -110,13 +110,13 @@ TEST (StateLoadBadValues, TextsTheXmlReaderMishandlesAreIgnored)
         EXPECT_EQ (processor.parameters.getRawParameterValue ("heat")->load(), 55.0f) << c.name;
     }
 
-    // Valid multi-byte text and a leading declaration, comment and instruction still load.
+    // Valid two-, three- and four-byte text and a leading declaration, comment and instruction still load.
     KelvaneProcessor processor;
-    const std::string text = "<?xml version=\"1.0\"?> <!-- saved --> <?app v?> <PARAMS note=\"cr\xc3\xa8me \xe2\x82\xac\"><PARAM id=\"heat\" value=\"33\"/></PARAMS>";
+    const std::string text = "<?xml version=\"1.0\"?> <!-- saved --> <?app v?> <PARAMS note=\"cr\xc3\xa8me \xe2\x82\xac \xf0\x9f\x94\xa5\"><PARAM id=\"heat\" value=\"33\"/></PARAMS>";
     const auto blob = blobWithText (text, static_cast<int32_t> (text.size()));
     processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
     EXPECT_EQ (processor.parameters.getRawParameterValue ("heat")->load(), 33.0f);
-    EXPECT_EQ (processor.parameters.state.getProperty ("note").toString(), juce::String::fromUTF8 ("cr\xc3\xa8me \xe2\x82\xac"));
+    EXPECT_EQ (processor.parameters.state.getProperty ("note").toString(), juce::String::fromUTF8 ("cr\xc3\xa8me \xe2\x82\xac \xf0\x9f\x94\xa5"));
 }
 } // namespace
 
