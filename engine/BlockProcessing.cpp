@@ -1,5 +1,8 @@
+#include "engine/ChainHealth.h"
 #include "engine/KelvaneProcessor.h"
 #include "engine/OversampledChain.h"
+#include "engine/Preparation.h"
+#include "engine/SampleGuards.h"
 
 #include <algorithm>
 
@@ -30,6 +33,12 @@ void KelvaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     {
         const int n = std::min (numSamples - start, chunkSize);
         float* channels[] = { buffer.getWritePointer (0, start), buffer.getWritePointer (1, start) };
+
+        // A NaN or infinity from the host would poison every recursion it
+        // reaches, the oversampler's included; the chain takes it as silence.
+        for (auto* channel : channels)
+            replaceNonFiniteSamples (channel, n);
+
         juce::dsp::AudioBlock<float> block (channels, 2, static_cast<size_t> (n));
 
         auto oversampled = dsp.oversampler->processSamplesUp (block);
@@ -38,6 +47,24 @@ void KelvaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
                                                                 oversampled.getChannelPointer (1),
                                                                 oversampled.getNumSamples());
         dsp.oversampler->processSamplesDown (block);
+
+        // The down-sampling filter overshoots the oversampled clip; the
+        // host-rate samples are held to the same ceiling.
+        bool outputFinite = true;
+
+        for (auto* channel : channels)
+            outputFinite = clipToCeiling (channel, n, dsp.limiter.ceiling) && outputFinite;
+
+        // A finite input so large that a product overflows can still leave a
+        // NaN or infinity in the chain. It is cleared at once, as a new
+        // preparation would, and the chunk it spoiled is replaced by silence.
+        if (! outputFinite || ! chainStateIsFinite (dsp))
+        {
+            clearChainState (dsp);
+
+            for (auto* channel : channels)
+                std::fill (channel, channel + n, 0.0f);
+        }
 
         dsp.meterReductionDb.store (largestReduction, std::memory_order_relaxed);
     }
@@ -48,11 +75,14 @@ void KelvaneProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, j
     duplicateMonoInput (*this, buffer);
 
     // Only the latency-aligned delay runs; the chain's state stays frozen.
+    // Finite samples pass unchanged; a NaN or infinity leaves as silence, as
+    // it would from the chain, and never sits in the delay line.
     const int numSamples = buffer.getNumSamples();
 
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
     {
         auto* data = buffer.getWritePointer (ch);
+        replaceNonFiniteSamples (data, numSamples);
 
         for (int i = 0; i < numSamples; ++i)
         {

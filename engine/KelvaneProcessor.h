@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/DspState.h"
+#include "engine/Preparation.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -48,7 +49,7 @@ public:
 
     juce::AudioProcessorValueTreeState parameters;
     DspState dsp;
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None> bypassDelay { 256 };
+    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None> bypassDelay { maximumBypassDelay };
 
 private:
     // Reads "heat" and sets the targets of the warmth and glue ramps.

@@ -42,13 +42,16 @@ float glueCoefficient (float timeMs, double rate) noexcept
     return static_cast<float> (std::exp (-1.0 / (limitedMs * 0.001 * rate)));
 }
 
-void resetLimiter (LookaheadLimiter& limiter, double rate, int window) noexcept
+void setLimiterLevels (LookaheadLimiter& limiter, double rate, int window) noexcept
 {
     limiter.window = window;
     limiter.ceiling = decibelsToGain (clipCeilingDb);
     limiter.threshold = decibelsToGain (limiterThresholdDb);
     limiter.releaseCoeff = narrowedOnePole (limiterReleaseSeconds, rate);
+}
 
+void clearLimiter (LookaheadLimiter& limiter) noexcept
+{
     for (auto& row : limiter.delayRing)
         std::fill (std::begin (row), std::end (row), 0.0f);
 
@@ -58,20 +61,19 @@ void resetLimiter (LookaheadLimiter& limiter, double rate, int window) noexcept
     limiter.queueHead = 0;
     limiter.queueTail = 0;
     limiter.writeIndex = 0;
-    limiter.minSum = static_cast<double> (window);
+    limiter.minSum = static_cast<double> (limiter.window);
     limiter.gainDb = 0.0f;
 }
 
-void resetAlignment (DspState& dsp, int alignDelay) noexcept
+void clearAlignment (DspState& dsp) noexcept
 {
     for (auto& row : dsp.alignRing)
         std::fill (std::begin (row), std::end (row), 0.0f);
 
     dsp.alignWrite = 0;
-    dsp.alignDelay = alignDelay;
 }
 
-void resetWarmthFilters (DspState& dsp) noexcept
+void setWarmthCoefficients (DspState& dsp) noexcept
 {
     const double rate = dsp.oversampledRate;
     const float attack = narrowedOnePole (envelopeAttackSeconds, rate);
@@ -83,49 +85,85 @@ void resetWarmthFilters (DspState& dsp) noexcept
         {
             setHighPass (stage.highPass[ch], rate, warmthHighPassHz, warmthQ);
             setLowPass (stage.lowPass[ch], rate, warmthLowPassHz, warmthQ);
-            clearState (stage.highPass[ch]);
-            clearState (stage.lowPass[ch]);
-            stage.envelope[ch] = { 0.0f, attack, release };
+            stage.envelope[ch].attackCoeff = attack;
+            stage.envelope[ch].releaseCoeff = release;
         }
     }
 }
 
-void resetGlue (DspState& dsp) noexcept
+// Filter states and envelopes; drive, mix and makeup are left to processing.
+void clearWarmth (DspState& dsp) noexcept
+{
+    for (auto& stage : dsp.warmth)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            clearState (stage.highPass[ch]);
+            clearState (stage.lowPass[ch]);
+            stage.envelope[ch].value = 0.0f;
+        }
+    }
+}
+
+void setGlueCoefficients (DspState& dsp) noexcept
 {
     const double rate = dsp.oversampledRate;
     dsp.glueAttackCoeff = glueCoefficient (dsp.glueAttackMs, rate);
     dsp.glueReleaseCoeff = glueCoefficient (dsp.glueReleaseMs, rate);
     dsp.peakDecayCoeff = dsp.glueReleaseCoeff;
-    dsp.glueReductionDb = 0.0f;
     dsp.peakHoldSamples = static_cast<int32_t> (std::round (rate * peakHoldSeconds));
+}
+
+void clearGlue (DspState& dsp) noexcept
+{
+    dsp.glueReductionDb = 0.0f;
     dsp.peakHold = 0.0f;
     dsp.peakHoldCounter = 0;
 }
 
-void resetWeighting (KWeightingFilter& filter, double rate) noexcept
+void setWeightingCoefficients (KWeightingFilter& filter, double rate) noexcept
 {
     setHighShelf (filter.shelf, rate, weightingShelfHz, weightingShelfQ, weightingShelfDb);
     setHighPass (filter.highPass, rate, weightingHighPassHz, weightingHighPassQ);
-    clearState (filter.shelf);
-    clearState (filter.highPass);
 }
 
-void resetLoudness (DspState& dsp) noexcept
+void setLoudnessCoefficients (DspState& dsp) noexcept
 {
     for (int ch = 0; ch < 2; ++ch)
     {
-        resetWeighting (dsp.inputWeighting[ch], dsp.oversampledRate);
-        resetWeighting (dsp.outputWeighting[ch], dsp.oversampledRate);
+        setWeightingCoefficients (dsp.inputWeighting[ch], dsp.oversampledRate);
+        setWeightingCoefficients (dsp.outputWeighting[ch], dsp.oversampledRate);
+    }
+
+    dsp.energyCoeff = onePoleCoefficient (energySeconds, dsp.oversampledRate);
+}
+
+void clearLoudness (DspState& dsp) noexcept
+{
+    for (auto* filters : { dsp.inputWeighting, dsp.outputWeighting })
+    {
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            clearState (filters[ch].shelf);
+            clearState (filters[ch].highPass);
+        }
     }
 
     dsp.inputEnergyFast = 0.0;
     dsp.outputEnergyFast = 0.0;
     dsp.inputEnergy = 0.0;
     dsp.outputEnergy = 0.0;
-    dsp.energyCoeff = onePoleCoefficient (energySeconds, dsp.oversampledRate);
     dsp.autoGain = 1.0f;
 }
 } // namespace
+
+double supportedSampleRate (double sampleRate) noexcept
+{
+    if (std::isnan (sampleRate))
+        return fallbackSampleRate;
+
+    return std::clamp (sampleRate, minimumSampleRate, maximumSampleRate);
+}
 
 int chooseOversamplingOrder (double sampleRate) noexcept
 {
@@ -146,11 +184,23 @@ LatencyPlan planLatency (double sampleRate, int oversamplingOrder, float oversam
 
     // 1 ms of look-ahead in whole host samples; above 511 kHz it is capped so
     // that the oversampled window still fits the limiter's rings.
-    const int wanted = static_cast<int> (std::ceil (sampleRate * 0.001));
+    const int wanted = static_cast<int> (std::ceil (supportedSampleRate (sampleRate) * 0.001));
     plan.lookaheadSamples = std::min (wanted, maximumLookaheadWindow >> oversamplingOrder);
     plan.window = plan.lookaheadSamples << oversamplingOrder;
     plan.latencySamples = plan.baseLatency + plan.lookaheadSamples;
     return plan;
+}
+
+void clearChainState (DspState& dsp) noexcept
+{
+    clearLimiter (dsp.limiter);
+    clearAlignment (dsp);
+    clearWarmth (dsp);
+    clearGlue (dsp);
+    clearLoudness (dsp);
+
+    if (dsp.oversampler != nullptr)
+        dsp.oversampler->reset();
 }
 
 void KelvaneProcessor::updateSmoothedTargets()
@@ -161,8 +211,11 @@ void KelvaneProcessor::updateSmoothedTargets()
     dsp.glueSmoothed.setTargetValue (dsp.glueTarget);
 }
 
-void KelvaneProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+void KelvaneProcessor::prepareToPlay (double hostSampleRate, int samplesPerBlock)
 {
+    // Whatever rate the host passes, the chain is planned for one it supports.
+    const double sampleRate = supportedSampleRate (hostSampleRate);
+
     updateSmoothedTargets();
 
     dsp.oversamplingOrder = chooseOversamplingOrder (sampleRate);
@@ -185,11 +238,12 @@ void KelvaneProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     const auto plan = planLatency (sampleRate, dsp.oversamplingOrder, dsp.oversampler->getLatencyInSamples());
     dsp.latencySamples = plan.latencySamples;
 
-    resetLimiter (dsp.limiter, dsp.oversampledRate, plan.window);
-    resetAlignment (dsp, plan.alignDelay);
-    resetWarmthFilters (dsp);
-    resetGlue (dsp);
-    resetLoudness (dsp);
+    setLimiterLevels (dsp.limiter, dsp.oversampledRate, plan.window);
+    dsp.alignDelay = plan.alignDelay;
+    setWarmthCoefficients (dsp);
+    setGlueCoefficients (dsp);
+    setLoudnessCoefficients (dsp);
+    clearChainState (dsp);
 
     // Both ramps start at rest on the current heat value.
     dsp.warmthSmoothed.reset (dsp.oversampledRate, rampSeconds);
@@ -197,10 +251,9 @@ void KelvaneProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     dsp.glueSmoothed.reset (dsp.oversampledRate, rampSeconds);
     dsp.glueSmoothed.setCurrentAndTargetValue (dsp.glueTarget);
 
-    dsp.oversampler->reset();
     setLatencySamples (dsp.latencySamples);
 
-    // The bypass path delays by the same latency, as far as its 256 samples go.
+    // The bypass path delays by the same latency.
     bypassDelay.prepare ({ sampleRate, static_cast<juce::uint32> (dsp.preparedBlockSize), 2 });
     bypassDelay.setDelay (static_cast<float> (std::min (dsp.latencySamples, maximumBypassDelay)));
     bypassDelay.reset();

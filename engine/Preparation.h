@@ -1,8 +1,18 @@
 #pragma once
 
-// Pure helpers of prepareToPlay: the oversampling order for a host rate and the
-// latency plan that follows from the oversampler's reported latency. Kept free
-// of any processor state so they can be checked on their own.
+// Helpers of prepareToPlay. The rate, order and latency plan are pure, free of
+// any processor state so they can be checked on their own; the clearing of the
+// chain's running state is shared with block processing, which restarts a
+// chain that has failed.
+
+// The host rates the chain is planned for. A rate outside them (negative, 0,
+// infinite, absurdly high) is planned as the nearest of the two bounds, and a
+// rate that is not a number as 48 kHz, so every value a host can pass prepares
+// a well-defined chain; rates within the bounds are used as they are.
+constexpr double minimumSampleRate = 8000.0;
+constexpr double maximumSampleRate = 768000.0;
+constexpr double fallbackSampleRate = 48000.0;
+double supportedSampleRate (double sampleRate) noexcept;
 
 // Number of 2x oversampling stages for a host rate: 3 below 60 kHz, 2 below
 // 120 kHz, 1 otherwise.
@@ -23,9 +33,19 @@ struct LatencyPlan
 };
 
 // Works out the latency for a host rate, an order and the oversampler's
-// reported latency (host samples). The look-ahead is 1 ms rounded up to whole
-// host samples, capped so that its oversampled window fits the limiter's rings.
+// reported latency (host samples). The look-ahead is 1 ms of the supported rate
+// rounded up to whole host samples, capped so that its oversampled window fits
+// the limiter's rings.
 LatencyPlan planLatency (double sampleRate, int oversamplingOrder, float oversamplerLatency) noexcept;
 
-// Largest delay the bypass path can apply, in host samples.
-constexpr int maximumBypassDelay = 256;
+// Largest delay the bypass path can apply, in host samples: above the largest
+// latency the chain reports (560 samples, from 511 kHz up).
+constexpr int maximumBypassDelay = 1024;
+
+struct DspState;
+
+// Clears every running state of the chain to what preparation leaves: filter
+// states, envelopes, the compressor's detector and reduction, the loudness
+// energies and gain, the limiter's and alignment rings, and the oversampler's
+// buffers. Coefficients, latency, ramps and the meter stay. Allocates nothing.
+void clearChainState (DspState& dsp) noexcept;

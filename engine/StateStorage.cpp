@@ -1,4 +1,5 @@
 #include "engine/KelvaneProcessor.h"
+#include "engine/StateTextChecks.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -16,80 +17,6 @@ void KelvaneProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 namespace
 {
-// Whether a processing instruction ("<?") follows the start of the root
-// element. JUCE's XML reader loops forever on one that is followed by text
-// inside an element ("<a><?x?>text<"): it skips the instruction, meets the
-// text, rolls back to before the instruction and starts again. A saved state
-// never holds one there (the writer escapes every '<' in values).
-bool hasInstructionInsideRoot (const char* text, int length)
-{
-    bool inRoot = false;
-
-    for (int i = 0; i + 1 < length && text[i] != 0; ++i)
-    {
-        if (text[i] != '<')
-            continue;
-
-        if (text[i + 1] == '?')
-        {
-            if (inRoot)
-                return true;
-        }
-        else if (text[i + 1] != '!')
-        {
-            inRoot = true;
-        }
-    }
-
-    return false;
-}
-
-// Whether every '&' starts a complete entity reference: a name, "#" and
-// decimal digits, or "#x" and hex digits, each closed by ';'. A bare or
-// unfinished '&' makes the text no well-formed XML, and JUCE's reader steps
-// past the end of the text on an unfinished "&#x" at its end.
-bool hasMalformedEntity (const char* text, int length)
-{
-    const auto isDigit = [] (char c) { return c >= '0' && c <= '9'; };
-    const auto isHexDigit = [isDigit] (char c) { return isDigit (c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); };
-    const auto isNameChar = [isDigit] (char c)
-    {
-        return isDigit (c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '-' || c == '.'
-               || c == ':' || (static_cast<unsigned char> (c) >= 0x80);
-    };
-
-    for (int i = 0; i < length && text[i] != 0; ++i)
-    {
-        if (text[i] != '&')
-            continue;
-
-        int j = i + 1;
-        int digits = 0;
-
-        if (j < length && text[j] == '#')
-        {
-            ++j;
-            const bool hex = j < length && (text[j] == 'x' || text[j] == 'X');
-            j += hex ? 1 : 0;
-
-            while (j < length && (hex ? isHexDigit (text[j]) : isDigit (text[j])))
-                ++j, ++digits;
-        }
-        else
-        {
-            while (j < length && isNameChar (text[j]))
-                ++j, ++digits;
-        }
-
-        if (digits == 0 || j >= length || text[j] != ';')
-            return true;
-
-        i = j;
-    }
-
-    return false;
-}
-
 // Number of significant digits in the longest run of digits of a text. JUCE's
 // number readers collect digits (an integer, or a decimal exponent) in an int,
 // which overflows past nine digits; such a number is out of every range here.
@@ -139,12 +66,11 @@ void readOverlongNumbers (juce::ValueTree& tree)
     }
 }
 
-// Guards JUCE's XML reader against texts it mishandles. Besides the loop
-// above, it steps over malformed UTF-8 by the lead byte's length and can read
-// past the end of the text. Neither kind of text is a state this plug-in
-// wrote, and malformed UTF-8 is no XML document at all, so such blobs are
-// ignored like any other unreadable one. Blobs the header check rejects (8
-// bytes or fewer, a length of 0 or less) pass here and are ignored there.
+// Blobs the header check rejects (8 bytes or fewer, a length of 0 or less)
+// pass here and are ignored there; the text of every other blob must pass the
+// checks made before JUCE's XML reader sees it (malformed UTF-8, texts that
+// are no well-formed XML, entity declarations, deep nesting, binary values
+// announcing more bytes than they hold).
 bool textIsSafeToParse (const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes <= 8)
@@ -156,16 +82,13 @@ bool textIsSafeToParse (const void* data, int sizeInBytes)
     if (length <= 0)
         return true;
 
-    const auto* text = bytes + 8;
-    const auto available = juce::jmin (length, sizeInBytes - 8);
-    return juce::CharPointer_UTF8::isValidString (text, available) && ! hasInstructionInsideRoot (text, available)
-           && ! hasMalformedEntity (text, available);
+    return stateTextIsSafeToParse (bytes + 8, juce::jmin (length, sizeInBytes - 8));
 }
 } // namespace
 
 // A blob without the "VC2!" header, with a length of 0 or less, or whose text is
-// not XML (malformed UTF-8 included), or that JUCE's reader cannot take safely,
-// is ignored and the current state kept.
+// not well-formed XML (malformed UTF-8 included), or that JUCE's reader cannot
+// take safely, is ignored and the current state kept.
 // Any root tag is accepted.
 void KelvaneProcessor::setStateInformation (const void* data, int sizeInBytes)
 {

@@ -66,8 +66,9 @@ TEST (BlockProcessing, ImpulseAppearsAtTheReportedLatency)
 }
 
 // Every host rate from 8 kHz to 768 kHz prepares and processes loud audio: the
-// output stays finite and within the clip, and an impulse at "Heat" 0 still
-// comes out at the reported latency, also where the look-ahead is capped.
+// output stays finite and within the ceiling, and an impulse at "Heat" 0 still
+// comes out at the reported latency, also where the look-ahead is capped. The
+// bypassed impulse comes out at exactly the same place, at every rate.
 TEST (BlockProcessing, EveryRateFrom8kTo768k)
 {
     const double rates[] { 8000.0, 11025.0, 22050.0, 32000.0, 59999.0, 60000.0, 119999.0, 120000.0,
@@ -84,16 +85,18 @@ TEST (BlockProcessing, EveryRateFrom8kTo768k)
         const auto processed = run (processor, impulse (latency + 600, 0.5f), 480);
         EXPECT_EQ (chaintest::peakIndex (processed.left), latency);
 
+        const auto bypassed = run (processor, impulse (latency + 600, 0.5f), 480, true);
+        EXPECT_EQ (chaintest::peakIndex (bypassed.left), latency);
+        EXPECT_EQ (bypassed.left[latency], 0.5f);
+        EXPECT_EQ (bypassed.right[latency], 0.5f);
+        EXPECT_EQ (chaintest::peak (bypassed), 0.5f);
+
         setHeat (processor, 100.0f);
         const auto loud = run (processor, chaintest::noise (4000, 4.0f), 480);
         const float ceiling = processor.dsp.limiter.ceiling;
 
-        for (size_t i = 0; i < loud.size(); ++i)
-        {
-            ASSERT_TRUE (std::isfinite (loud.left[i]) && std::isfinite (loud.right[i])) << i;
-            // The down-sampling filter may overshoot the oversampled clip a little.
-            ASSERT_LE (std::abs (loud.left[i]), ceiling * 1.2f) << i;
-        }
+        EXPECT_TRUE (chaintest::allFinite (loud));
+        EXPECT_LE (chaintest::peak (loud), ceiling);
     }
 }
 
@@ -261,16 +264,6 @@ TEST (BlockProcessing, BypassFreezesTheChain)
 
     EXPECT_EQ (resumed.left, expected.left);
     EXPECT_EQ (resumed.right, expected.right);
-}
-
-TEST (BlockProcessing, BypassDelayStopsAt256Samples)
-{
-    KelvaneProcessor processor;
-    prepare (processor, 352800.0, 512);
-    EXPECT_EQ (processor.getLatencySamples(), 402);
-
-    const auto bypassed = run (processor, impulse (1000, 1.0f), 512, true);
-    EXPECT_EQ (chaintest::peakIndex (bypassed.left), (size_t) maximumBypassDelay);
 }
 
 // Denormals are flushed for the whole call and the caller's floating-point mode

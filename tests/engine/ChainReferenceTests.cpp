@@ -301,6 +301,8 @@ TEST_P (ChainReference, WholeChainMatchesScalarStepsThroughHeatRamps)
     float maxDifference = 0.0f;
     float maxOutput = 0.0f;
     float largestMeter = 0.0f;
+    const float ceiling = optimised.dsp.limiter.ceiling;
+    int clippedSamples = 0;
 
     for (size_t start = 0; start < total; start += (size_t) blockSize)
     {
@@ -324,11 +326,21 @@ TEST_P (ChainReference, WholeChainMatchesScalarStepsThroughHeatRamps)
         EXPECT_NEAR (optimised.dsp.meterReductionDb.load(), referenceMeter, 1.0e-5f);
         largestMeter = std::max (largestMeter, referenceMeter);
 
+        // The last step holds the host-rate samples to the ceiling, which the
+        // down-sampling filter overshoots; samples inside it stay as they are.
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < n; ++i)
             {
-                maxDifference = std::max (maxDifference, std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
-                maxOutput = std::max (maxOutput, std::abs (b.getSample (ch, i)));
+                float expected = b.getSample (ch, i);
+
+                if (std::abs (expected) > ceiling)
+                {
+                    expected = std::copysign (ceiling, expected);
+                    ++clippedSamples;
+                }
+
+                maxDifference = std::max (maxDifference, std::abs (a.getSample (ch, i) - expected));
+                maxOutput = std::max (maxOutput, std::abs (expected));
             }
 
         if (n < blockSize)
@@ -339,7 +351,9 @@ TEST_P (ChainReference, WholeChainMatchesScalarStepsThroughHeatRamps)
     EXPECT_GT (maxOutput, 0.5f);
     EXPECT_GT (largestMeter, 0.5f);
     EXPECT_LE (maxDifference, 1.0e-6f);
-    std::printf ("largest difference from the scalar reference: %g\n", (double) maxDifference);
+    EXPECT_GT (clippedSamples, 0) << "the signal reaches the final clip";
+    std::printf ("largest difference from the scalar reference: %g; %d samples held to the ceiling\n",
+                 (double) maxDifference, clippedSamples);
 }
 
 INSTANTIATE_TEST_SUITE_P (RatesAndBlockSizes, ChainReference,

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "engine/KelvaneProcessor.h"
+#include "tests/SignalComparison.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 // Helpers shared by the signal-chain tests: set "heat", prepare the processor
@@ -73,6 +76,61 @@ inline Stereo noise (size_t n, float level, int seed = 1)
     }
 
     return s;
+}
+
+// The same sine on both channels.
+inline Stereo sine (size_t n, double rate, double frequency, float level)
+{
+    Stereo s (n);
+
+    for (size_t i = 0; i < n; ++i)
+        s.left[i] = s.right[i] = level * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * (double) i / rate);
+
+    return s;
+}
+
+// The same square wave on both channels, starting with its positive half.
+inline Stereo square (size_t n, double rate, double frequency, float level)
+{
+    Stereo s (n);
+
+    for (size_t i = 0; i < n; ++i)
+        s.left[i] = s.right[i] = std::fmod ((double) i * frequency / rate, 1.0) < 0.5 ? level : -level;
+
+    return s;
+}
+
+// A constant level on both channels.
+inline Stereo constant (size_t n, float level)
+{
+    Stereo s (n);
+    std::fill (s.left.begin(), s.left.end(), level);
+    std::fill (s.right.begin(), s.right.end(), level);
+    return s;
+}
+
+// Largest magnitude of both channels.
+inline float peak (const Stereo& s)
+{
+    float p = 0.0f;
+
+    for (size_t i = 0; i < s.size(); ++i)
+        p = std::max ({ p, std::abs (s.left[i]), std::abs (s.right[i]) });
+
+    return p;
+}
+
+// Whether every sample of both channels is a finite number.
+inline bool allFinite (const Stereo& s)
+{
+    const auto finite = [] (float x) { return std::isfinite (x); };
+    return std::all_of (s.left.begin(), s.left.end(), finite) && std::all_of (s.right.begin(), s.right.end(), finite);
+}
+
+// How one stretch of a channel compares with the same stretch of another.
+inline SignalComparison compare (const std::vector<float>& a, const std::vector<float>& b, size_t start, size_t length)
+{
+    return compareSignals (a.data() + start, b.data() + start, length);
 }
 
 // Index of the sample with the largest magnitude.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -58,7 +59,11 @@ TEST (Preparation, RateTable)
         { 96000.0, 2, 384000.0, 2, 384, 156, 156, 19200, 7680 },
         { 176400.0, 1, 352800.0, 0, 354, 226, 226, 17640, 7056 },
         { 192000.0, 1, 384000.0, 0, 384, 241, 241, 19200, 7680 },
-        { 352800.0, 1, 705600.0, 0, 706, 402, 256, 35280, 14112 },
+        { 207000.0, 1, 414000.0, 0, 414, 256, 256, 20700, 8280 },
+        // The bypass delay follows the latency above 207 kHz too.
+        { 352800.0, 1, 705600.0, 0, 706, 402, 402, 35280, 14112 },
+        { 384000.0, 1, 768000.0, 0, 768, 433, 433, 38400, 15360 },
+        { 768000.0, 1, 1536000.0, 0, 1022, 560, 560, 76800, 30720 },
     };
 
     for (const auto& c : cases)
@@ -104,6 +109,48 @@ TEST (Preparation, LatencyPlanAgainstReportedOversamplerLatencies)
         EXPECT_EQ (plan.window, c.expected.window) << c.rate;
         EXPECT_EQ (plan.latencySamples, c.expected.latencySamples) << c.rate;
     }
+}
+
+// Whatever rate a host passes, preparation plans for a rate the chain
+// supports: below 8 kHz as 8 kHz, above 768 kHz as 768 kHz, NaN as 48 kHz.
+// The chain then runs, finite and inside its ceiling.
+TEST (Preparation, NonsenseRatesArePlannedAsSupportedOnes)
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    struct Case { double hostRate; double plannedRate; };
+    const Case cases[] {
+        { -48000.0, 8000.0 }, { -inf, 8000.0 }, { 0.0, 8000.0 }, { -0.0, 8000.0 }, { 1.0e-300, 8000.0 }, { 7999.0, 8000.0 },
+        { 768001.0, 768000.0 }, { 1.0e12, 768000.0 }, { inf, 768000.0 }, { std::numeric_limits<double>::max(), 768000.0 },
+        { std::numeric_limits<double>::quiet_NaN(), 48000.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.hostRate);
+        EXPECT_EQ (supportedSampleRate (c.hostRate), c.plannedRate);
+
+        KelvaneProcessor processor, reference;
+        setHeat (processor, 100.0f);
+        setHeat (reference, 100.0f);
+        prepare (processor, c.hostRate, 256);
+        prepare (reference, c.plannedRate, 256);
+
+        EXPECT_EQ (processor.dsp.oversampledRate, reference.dsp.oversampledRate);
+        EXPECT_EQ (processor.dsp.limiter.window, reference.dsp.limiter.window);
+        EXPECT_EQ (processor.dsp.peakHoldSamples, reference.dsp.peakHoldSamples);
+        EXPECT_EQ (processor.dsp.warmth[0].lowPass[0].a1, reference.dsp.warmth[0].lowPass[0].a1);
+        EXPECT_EQ (processor.getLatencySamples(), reference.getLatencySamples());
+        EXPECT_EQ (processor.bypassDelay.getDelay(), reference.bypassDelay.getDelay());
+
+        const auto output = chaintest::run (processor, chaintest::noise (2000, 2.0f), 256);
+        EXPECT_TRUE (chaintest::allFinite (output));
+        EXPECT_LE (chaintest::peak (output), processor.dsp.limiter.ceiling);
+        EXPECT_EQ (output.left, chaintest::run (reference, chaintest::noise (2000, 2.0f), 256).left);
+    }
+
+    // Rates the chain supports are used as they are.
+    for (const double rate : { 8000.0, 44100.0, 59999.5, 352800.0, 767999.9, 768000.0 })
+        EXPECT_EQ (supportedSampleRate (rate), rate);
 }
 
 TEST (Preparation, WindowFitsTheRingsAtEveryRate)

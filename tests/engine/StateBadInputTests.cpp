@@ -1,5 +1,6 @@
 #include "engine/KelvaneProcessor.h"
 #include "StateBlob.h"
+#include "tests/HostileStateTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -109,12 +110,113 @@ TEST (StateLoadBadValues, TextsTheXmlReaderMishandlesAreIgnored)
         EXPECT_EQ (processor.parameters.getRawParameterValue ("heat")->load(), 55.0f) << c.name;
     }
 
-    // Valid multi-byte text and a leading declaration, comment and instruction still load.
+    // Valid two-, three- and four-byte text and a leading declaration, comment and instruction still load.
     KelvaneProcessor processor;
-    const std::string text = "<?xml version=\"1.0\"?> <!-- saved --> <?app v?> <PARAMS note=\"cr\xc3\xa8me \xe2\x82\xac\"><PARAM id=\"heat\" value=\"33\"/></PARAMS>";
+    const std::string text = "<?xml version=\"1.0\"?> <!-- saved --> <?app v?> <PARAMS note=\"cr\xc3\xa8me \xe2\x82\xac \xf0\x9f\x94\xa5\"><PARAM id=\"heat\" value=\"33\"/></PARAMS>";
     const auto blob = blobWithText (text, static_cast<int32_t> (text.size()));
     processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
     EXPECT_EQ (processor.parameters.getRawParameterValue ("heat")->load(), 33.0f);
-    EXPECT_EQ (processor.parameters.state.getProperty ("note").toString(), juce::String::fromUTF8 ("cr\xc3\xa8me \xe2\x82\xac"));
+    EXPECT_EQ (processor.parameters.state.getProperty ("note").toString(), juce::String::fromUTF8 ("cr\xc3\xa8me \xe2\x82\xac \xf0\x9f\x94\xa5"));
+}
+} // namespace
+
+namespace
+{
+juce::MemoryBlock saveState (KelvaneProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+
+void loadText (KelvaneProcessor& processor, const std::string& text)
+{
+    const auto blob = state_test::makeStateBlob (text);
+    processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+}
+
+float heatOf (KelvaneProcessor& processor)
+{
+    return processor.parameters.getRawParameterValue ("heat")->load();
+}
+
+// Texts that are no well-formed XML, or that declare entities or nest too
+// deep, are ignored whole: heat, window size and root stay, and the next save
+// writes exactly what it wrote before. Before these were refused, the entity
+// and deep-nesting cases crashed or froze the process, and the others loaded
+// a value the user never saved.
+TEST (StateLoadHostileText, IgnoredAndTheStateKept)
+{
+    for (const auto& c : state_test::hostileStateTexts())
+    {
+        KelvaneProcessor processor;
+        loadText (processor, state_test::keptStateText);
+        ASSERT_EQ (heatOf (processor), 73.0f);
+        const auto before = saveState (processor);
+
+        loadText (processor, c.text);
+        EXPECT_EQ (heatOf (processor), 73.0f) << c.name;
+        EXPECT_EQ (processor.parameters.state.getProperty ("uiSize").toString(), "512") << c.name;
+        EXPECT_EQ (processor.parameters.state.getType().toString(), "PARAMS") << c.name;
+        EXPECT_EQ (saveState (processor), before) << c.name;
+    }
+}
+
+// Well-formed texts in forms the plug-in does not write itself still load:
+// the five predefined entities and character references, comments, CDATA,
+// instructions before the root, white space inside tags, and attribute names
+// that differ only in case.
+TEST (StateLoadHostileText, WellFormedTextsStillLoad)
+{
+    const struct { const char* name; std::string text; float heat; const char* property; juce::String value; } cases[] {
+        { "references",
+          "<PARAMS note=\"&amp;&lt;&gt;&quot;&apos;&#233;&#xE9;&#XE9;\"><PARAM id=\"heat\" value=\"&#52;&#x32;\"/></PARAMS>",
+          42.0f, "note", juce::String::fromUTF8 ("&<>\"'\xc3\xa9\xc3\xa9\xc3\xa9") },
+        { "markup around the values",
+          "<!-- a & b --> <?app v?> <PARAMS uiSize = '400' ><!-- <?x?> & --><![CDATA[<x> & ]]>"
+          "<PARAM id=\"heat\" value=\"21\" ></PARAM ></PARAMS >",
+          21.0f, "uiSize", "400" },
+        { "names differing in case",
+          "<PARAMS uiSize=\"400\" UISIZE=\"500\"><PARAM id=\"heat\" value=\"22\"/></PARAMS>",
+          22.0f, "UISIZE", "500" },
+        { "binary value as JUCE writes it",
+          "<PARAMS base64:blob=\"" + juce::MemoryBlock ("blob", 4).toBase64Encoding().toStdString()
+              + "\"><PARAM id=\"heat\" value=\"24\"/></PARAMS>",
+          24.0f, "blob", juce::MemoryBlock ("blob", 4).toBase64Encoding() },
+        { "foreign root, nothing after it read",
+          "<STATE uiSize=\"400\"><PARAM id=\"heat\" value=\"23\"/></STATE><!DOCTYPE",
+          23.0f, "uiSize", "400" },
+    };
+
+    for (const auto& c : cases)
+    {
+        KelvaneProcessor processor;
+        loadText (processor, state_test::keptStateText);
+        loadText (processor, c.text);
+        EXPECT_EQ (heatOf (processor), c.heat) << c.name;
+        EXPECT_EQ (processor.parameters.state.getProperty (c.property).toString(), c.value) << c.name;
+    }
+}
+
+// Nesting up to the limit loads, keeps the whole tree and saves it again.
+TEST (StateLoadHostileText, NestingUpToTheLimitLoadsAndSavesAgain)
+{
+    KelvaneProcessor processor;
+    loadText (processor, state_test::nestedText (maximumStateTextNesting, true));
+    EXPECT_EQ (heatOf (processor), 20.0f);
+    EXPECT_EQ (processor.parameters.state.getProperty ("uiSize").toString(), "300");
+
+    int depth = 1;
+
+    for (auto tree = processor.parameters.state; tree.getNumChildren() > 0; tree = tree.getChild (0))
+        ++depth;
+
+    EXPECT_EQ (depth, maximumStateTextNesting);
+
+    const auto saved = saveState (processor);
+    KelvaneProcessor reloaded;
+    reloaded.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+    EXPECT_EQ (heatOf (reloaded), 20.0f);
+    EXPECT_EQ (saveState (reloaded), saved);
 }
 } // namespace

@@ -1,6 +1,7 @@
 // libFuzzer harness for the processor's state loading: whatever bytes a host
 // or a damaged project hands to setStateInformation must not crash, hang or
-// leave "heat" outside 0..100.
+// leave "heat" outside 0..100, and whatever it accepts must save as it is live.
+// Run it with the dictionary next to it (-dict=tests/fuzz/state.dict).
 #include "engine/KelvaneProcessor.h"
 
 #include <cmath>
@@ -79,9 +80,19 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     framed.append ("", 1);
     load (processor, framed.getData(), framed.getSize());
 
-    // Whatever was accepted saves and loads again within range.
+    // Whatever was accepted saves and loads again within range, and to the
+    // same heat and window size: what a project stores is what was live.
+    const auto heat = processor.parameters.getRawParameterValue ("heat")->load();
+    const auto uiSize = static_cast<int> (processor.parameters.state.getProperty ("uiSize"));
+
     juce::MemoryBlock saved;
     processor.getStateInformation (saved);
     load (processor, saved.getData(), saved.getSize());
+
+    const auto reloadedHeat = processor.parameters.getRawParameterValue ("heat")->load();
+    failIf (reloadedHeat != heat, "the saved state brings back another heat", reloadedHeat);
+    const auto reloadedSize = static_cast<int> (processor.parameters.state.getProperty ("uiSize"));
+    failIf (reloadedSize != uiSize, "the saved state brings back another window size",
+            static_cast<float> (reloadedSize));
     return 0;
 }

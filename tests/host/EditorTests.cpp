@@ -57,27 +57,45 @@ TEST (HostedEditor, OpensAndClosesRepeatedlyWhileAudioRuns)
     EXPECT_FALSE (feeder.sawNonFiniteOutput());
 }
 
-TEST (HostedEditor, SnapshotReadsTheWindowWhileTheSceneAnimates)
+// The snapshot resizes the window once it is on screen, as a DAW does, and
+// the plug-in draws the whole picture at that size: the smallest, the default
+// and the largest window.
+TEST (HostedEditor, SnapshotReadsTheWindowAtTheRequestedSize)
 {
     if (! haveDisplay())
         GTEST_SKIP() << "no X display";
 
-    auto hosted = loadBuiltPlugin();
-    ASSERT_NE (hosted.instance, nullptr);
+    struct Size { int width, height; };
 
-    SnapshotSettings settings;
-    settings.width = 384;
-    settings.heat = 60.0f;
-    settings.frames = 20;
-    const auto result = snapshotEditor (*hosted.instance, settings);
+    for (const auto size : { Size { 288, 270 }, Size { 384, 360 }, Size { 768, 720 } })
+    {
+        SCOPED_TRACE (size.width);
+        auto hosted = loadBuiltPlugin();
+        ASSERT_NE (hosted.instance, nullptr);
 
-    EXPECT_TRUE (result.error.isEmpty()) << result.error;
-    ASSERT_TRUE (result.image.isValid());
-    EXPECT_TRUE (result.realPixels) << "the X server's pixels could be read";
-    EXPECT_TRUE (imageHasContent (result.image));
-    EXPECT_EQ (result.image.getBounds().getWidth(), result.editorBounds.getWidth());
-    EXPECT_EQ (result.image.getBounds().getHeight(), result.editorBounds.getHeight());
-    EXPECT_GT (result.blocksProcessed, 0);
-    EXPECT_NEAR (heatParameter (*hosted.instance).getValue(), 0.6f, 1.0e-4f);
+        SnapshotSettings settings;
+        settings.width = size.width;
+        settings.heat = 60.0f;
+        settings.frames = 20;
+        const auto result = snapshotEditor (*hosted.instance, settings);
+
+        EXPECT_TRUE (result.error.isEmpty()) << result.error;
+        ASSERT_TRUE (result.image.isValid());
+        EXPECT_TRUE (result.realPixels) << "the X server's pixels could be read";
+        EXPECT_EQ (result.editorBounds.getWidth(), size.width);
+        EXPECT_EQ (result.editorBounds.getHeight(), size.height);
+        EXPECT_EQ (result.image.getWidth(), size.width);
+        EXPECT_EQ (result.image.getHeight(), size.height);
+        EXPECT_TRUE (imageHasContent (result.image));
+
+        // The plug-in painted out to the right and bottom edges, not only the
+        // part its window had before the resize (the host window is black).
+        const auto black = juce::Colours::black;
+        EXPECT_NE (result.image.getPixelAt (size.width - 10, size.height / 2), black);
+        EXPECT_NE (result.image.getPixelAt (size.width / 2, size.height - 10), black);
+
+        EXPECT_GT (result.blocksProcessed, 0);
+        EXPECT_NEAR (heatParameter (*hosted.instance).getValue(), 0.6f, 1.0e-4f);
+    }
 }
 } // namespace brasko::host::test

@@ -11,9 +11,12 @@ struct RateAndBlock
 {
     double sampleRate;
     int blockSize;
+    int latency;
 };
 
-constexpr RateAndBlock settingsTable[] { { 44100.0, 64 }, { 48000.0, 512 }, { 96000.0, 1000 } };
+// Up to 768 kHz, where the latency reaches its largest value.
+constexpr RateAndBlock settingsTable[] { { 44100.0, 64, 110 }, { 48000.0, 512, 113 }, { 96000.0, 1000, 156 },
+                                         { 352800.0, 512, 402 }, { 384000.0, 1024, 433 }, { 768000.0, 512, 560 } };
 } // namespace
 
 // With "Bypass" on the module passes the input through, delayed by exactly the
@@ -33,8 +36,7 @@ TEST (HostedRender, BypassedStereoRenderEqualsTheInputAfterLatencyCompensation)
         ASSERT_TRUE (result.layoutAccepted);
         ASSERT_EQ (result.output.getNumChannels(), 2);
         ASSERT_EQ (result.output.getNumSamples(), input.getNumSamples());
-        EXPECT_GE (result.latencySamples, 0);
-        EXPECT_LE (result.latencySamples, 256);
+        EXPECT_EQ (result.latencySamples, s.latency);
 
         float largestError = 0.0f;
 

@@ -1,4 +1,6 @@
 #include "HostTestSupport.h"
+#include "tests/HostileStateTexts.h"
+#include "tests/engine/StateBlob.h"
 #include "tools/hosting/HostedState.h"
 
 namespace brasko::host::test
@@ -148,5 +150,45 @@ TEST (HostedState, DamagedComponentStateKeepsTheCurrentValues)
         pumpMessages (10);
         EXPECT_NEAR (heatParameter (plugin).getValue(), 0.4f, 1.0e-4f) << chunk.getSize();
     }
+}
+// Hostile texts through the module's real setState and setComponentState:
+// each is ignored, "Heat" stays at 73 %, and a later save still holds heat 73
+// and the 512-pixel window.
+TEST (HostedState, HostileTextsKeepTheCurrentState)
+{
+    auto hosted = loadBuiltPlugin();
+    ASSERT_NE (hosted.instance, nullptr);
+    auto& plugin = *hosted.instance;
+
+    const auto load = [&plugin] (const std::string& text)
+    {
+        const auto state = hostStateWithComponent (state_test::makeStateBlob (text));
+        plugin.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+        pumpMessages (10);
+    };
+
+    load (state_test::keptStateText);
+    ASSERT_NEAR (heatParameter (plugin).getValue(), 0.73f, 1.0e-4f);
+
+    for (const auto& c : state_test::hostileStateTexts())
+    {
+        load (c.text);
+        EXPECT_NEAR (heatParameter (plugin).getValue(), 0.73f, 1.0e-4f) << c.name;
+
+        juce::MemoryBlock saved;
+        plugin.getStateInformation (saved);
+        const auto split = splitComponentChunk (componentStateOf (saved));
+        ASSERT_NE (split.xml, nullptr) << c.name;
+        EXPECT_TRUE (split.xml->hasTagName ("PARAMS")) << c.name;
+        EXPECT_EQ (split.xml->getStringAttribute ("uiSize"), "512") << c.name;
+
+        const auto* param = split.xml->getChildByAttribute ("id", "heat");
+        ASSERT_NE (param, nullptr) << c.name;
+        EXPECT_NEAR (param->getDoubleAttribute ("value"), 73.0, 1.0e-3) << c.name;
+    }
+
+    // A text nested up to the limit still loads.
+    load (state_test::nestedText (maximumStateTextNesting, true));
+    EXPECT_NEAR (heatParameter (plugin).getValue(), 0.2f, 1.0e-4f);
 }
 } // namespace brasko::host::test

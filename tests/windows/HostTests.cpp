@@ -1,6 +1,9 @@
 // The built module in JUCE's VST3 host on Windows, as a DAW meets it:
 // description, parameters, state kept by the host, and processing.
 #include "HostedModule.h"
+#include "tests/HostileStateTexts.h"
+#include "tests/engine/StateBlob.h"
+#include "tools/hosting/HostedState.h"
 
 #include <gtest/gtest.h>
 
@@ -226,4 +229,44 @@ TEST (WindowsHost, ReportsItsLatencyAndDelaysAnImpulseByIt)
     EXPECT_TRUE (allFinite (buffer));
     EXPECT_EQ (indexOfPeak (buffer, 0), plugin->getLatencySamples());
     EXPECT_EQ (indexOfPeak (buffer, 1), plugin->getLatencySamples());
+}
+
+// Hostile state texts through the DLL's real setState and setComponentState,
+// on Windows' 1 MB main-thread stack: each is ignored, "Heat" stays at 73 %,
+// and a later save still holds heat 73 and the 512-pixel window. A text nested
+// up to the limit still loads.
+TEST (WindowsHost, HostileStateTextsKeepTheCurrentState)
+{
+    auto plugin = loadHostedModule (sampleRate, blockSize);
+    ASSERT_NE (plugin, nullptr);
+    auto& heat = *plugin->getParameters()[0];
+
+    const auto load = [&plugin] (const std::string& text)
+    {
+        const auto state = brasko::host::hostStateWithComponent (state_test::makeStateBlob (text));
+        plugin->setStateInformation (state.getData(), (int)state.getSize());
+    };
+
+    load (state_test::keptStateText);
+    ASSERT_NEAR (heat.getValue(), 0.73f, 1.0e-4f);
+
+    for (const auto& c : state_test::hostileStateTexts())
+    {
+        load (c.text);
+        EXPECT_NEAR (heat.getValue(), 0.73f, 1.0e-4f) << c.name;
+
+        juce::MemoryBlock saved;
+        plugin->getStateInformation (saved);
+        const auto chunk = brasko::host::componentStateOf (saved);
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int)chunk.getSize());
+        ASSERT_NE (xml, nullptr) << c.name;
+        EXPECT_TRUE (xml->hasTagName ("PARAMS")) << c.name;
+        EXPECT_EQ (xml->getStringAttribute ("uiSize"), "512") << c.name;
+        const auto* param = xml->getChildByAttribute ("id", "heat");
+        ASSERT_NE (param, nullptr) << c.name;
+        EXPECT_NEAR (param->getDoubleAttribute ("value"), 73.0, 1.0e-3) << c.name;
+    }
+
+    load (state_test::nestedText (maximumStateTextNesting, true));
+    EXPECT_NEAR (heat.getValue(), 0.2f, 1.0e-4f);
 }

@@ -29,10 +29,14 @@ SnapshotResult snapshotEditor (juce::AudioPluginInstance& plugin, const Snapshot
         else
         {
             PluginWindow window;
-            editor->setSize (settings.width, settings.width * 300 / 320);
             window.setContentNonOwned (editor.get(), true);
             window.setTopLeftPosition (0, 0);
             window.setVisible (true);
+
+            // As a DAW does, the window is resized once it is on screen: before
+            // that, JUCE's host window takes the view's own size when it appears.
+            pumpMessages (snapshotFrameMilliseconds);
+            editor->setSize (settings.width, settings.width * 300 / 320);
 
             for (int frame = 0; frame < settings.frames; ++frame)
                 pumpMessages (snapshotFrameMilliseconds);

@@ -42,8 +42,9 @@ struct SnapshotResult
 // The 16 ms frame the message loop runs for per animation frame.
 constexpr int snapshotFrameMilliseconds = 16;
 
-// Opens the plug-in's editor in a top-level window as a DAW does, asks it for
-// the given width (height at the 320:300 design ratio), plays the test
+// Opens the plug-in's editor in a top-level window as a DAW does, resizes it
+// to the given width once it is on screen (height at the 320:300 design
+// ratio; the plug-in may adjust it to its own limits), plays the test
 // programme through the plug-in at the given heat on a background thread paced
 // to real time while the message loop runs for the given number of 16 ms frames,
 // then reads the window's pixels from the X server (waiting up to about 3 s

@@ -48,10 +48,10 @@ void setParameterFromText (juce::AudioProcessorParameter& parameter, const juce:
 // Finds a hosted parameter by its displayed name.
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name);
 
-// Prepares the plug-in as a DAW activates it, then lets the message loop run
-// briefly: the module reports a new latency through the host's
-// restartComponent on the message thread, so only after that does the
-// instance's latency hold what preparing set. Returns that latency.
+// Prepares the plug-in as a DAW activates it and returns the latency the
+// active module reports. The message loop then runs until the instance's own
+// copy of the latency agrees (the module announces a change through the
+// host's restartComponent, which may arrive a little later) or 5 s pass.
 int prepareAndSettle (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize);
 
 // Runs the message loop for a while so queued parameter changes and UI work happen.

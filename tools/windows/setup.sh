@@ -10,7 +10,7 @@ packages=(
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     libz-mingw-w64-dev
     wine wine64
-    dpkg-dev cmake
+    dpkg-dev cmake patch
     xvfb xauth imagemagick
 )
 
