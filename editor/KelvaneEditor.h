@@ -145,10 +145,17 @@ public:
     // the window size and the artwork image; the floor shadow and the body while
     // nothing shakes it (80 % heat or less) on the window size and the heat.
     // The frame is where each repaint draws the scene before it goes to the
-    // window; it starts as a copy of the backdrop.
+    // window; it starts as a copy of the backdrop. In the rows where the
+    // backdrop covers every pixel fully, so does the frame, and those rows go
+    // to the window from the RGB image frameOutput: the renderer copies such
+    // pixels instead of blending them, for the same result. The rows the
+    // backdrop leaves partly see-through (where two of its bands meet inside
+    // a pixel) go from the frame itself.
     juce::Image frameImage;
+    juce::Image frameOutput;
     juce::Image backdropCache;
     juce::Image backdropCacheArtwork;
+    juce::RectangleList<int> backdropSeeThroughRows;
     juce::Image bodyCache;
     float bodyCacheHeat = 0.0f;
 
@@ -162,6 +169,8 @@ private:
     const juce::Image& getBackdropCache();
     // Sizes the frame to the window and copies the backdrop into it.
     void startFrameFromBackdrop();
+    // Draws the frame on the window's context g.
+    void drawFrameToWindow (juce::Graphics& g);
     const juce::Image& getBodyCache (float heat);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KelvaneEditor)

@@ -56,7 +56,7 @@ void KelvaneEditor::paint (juce::Graphics& g)
         paintScene (frameGraphics, true, &frameImage);
     }
 
-    g.drawImageAt (frameImage, 0, 0);
+    drawFrameToWindow (g);
 }
 
 void KelvaneEditor::paintScene (juce::Graphics& g, bool useCaches, const juce::Image* frame)

@@ -158,3 +158,43 @@ TEST (LayerCaches, AScaledContextIsDrawnDirectly)
         EXPECT_EQ (compare (cached, direct).largest, 0);
     }
 }
+
+// Above 80 % heat the scene is drawn into the frame image and goes to the
+// window from an RGB copy where the backdrop covers every pixel of a row, and
+// from the frame itself in the rows it leaves partly see-through: where the
+// shelf meets the counter inside a pixel (at both widths) and the bottom row
+// 501 pixels wide (469.7 design heights in 470 rows; 501 is also not a
+// multiple of the four pixels the copy packs at a time). Either way the
+// window, whether its image is ARGB or RGB, gets the pixels that drawing
+// directly gives it.
+TEST (LayerCaches, TheFrameReachesTheWindowAsDrawn)
+{
+    for (const int width : { 501, 768 })
+        for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+        {
+            SCOPED_TRACE ("width " + std::to_string (width) + (format == juce::Image::RGB ? ", RGB" : ", ARGB"));
+            TwoWayScene scene (width);
+            scene.setHeat (100.0f);
+            scene.steps (30);
+
+            const auto paintInto = [&scene, format]
+            {
+                juce::Image image (format, scene.editor->getWidth(), scene.editor->getHeight(), true,
+                                   juce::SoftwareImageType());
+                juce::Graphics g (image);
+                scene.editor->paint (g);
+                return image;
+            };
+
+            const auto cached = paintInto();
+            scene.editor->drawDirectly = true;
+            const auto direct = paintInto();
+            scene.editor->drawDirectly = false;
+
+            EXPECT_EQ (compare (cached, direct).largest, 0);
+            EXPECT_TRUE (scene.editor->frameOutput.isValid());
+            EXPECT_FALSE (scene.editor->backdropSeeThroughRows.isEmpty());
+            EXPECT_EQ (scene.editor->backdropSeeThroughRows.containsRectangle ({ 0, direct.getHeight() - 1, width, 1 }),
+                       width == 501);
+        }
+}
