@@ -171,14 +171,15 @@ void KelvaneEditor::drawBody (juce::Graphics& g, const ApplianceLook& look,
                                  false);
     chrome.addColour (0.45, juce::Colour (0xffc9d0d8));
     chrome.addColour (0.55, juce::Colour (0xffb3bcc6));
-    if (frameTarget == nullptr || !fillPathWithGradient (*frameTarget, body, chrome))
+    const auto tint = bodyTintColour (look.warm);
+
+    if (frameTarget == nullptr || !fillPathWithGradientThenColour (*frameTarget, body, chrome, tint))
     {
         g.setGradientFill (chrome);
         g.fillPath (body);
+        g.setColour (tint);
+        g.fillPath (body);
     }
-
-    g.setColour (bodyTintColour (look.warm));
-    g.fillPath (body);
 
     if (look.hot > 0.0f)
     {

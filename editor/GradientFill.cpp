@@ -1,12 +1,23 @@
 #include "editor/GradientFill.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #define BRASKO_GRADIENT_FILL_SSE2 1
+#endif
+
+// GCC and Clang can compile functions for AVX2 alone and pick them at run time
+// on processors that have it; everywhere else the SSE2 code runs.
+#if BRASKO_GRADIENT_FILL_SSE2 && (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#define BRASKO_GRADIENT_FILL_AVX2 1
+#define BRASKO_AVX2_FUNCTION __attribute__ ((target ("avx2")))
 #endif
 
 // Every step below repeats what JUCE's software renderer (juce_RenderingHelpers.h
@@ -140,6 +151,9 @@ struct RadialIndices
 #endif
     }
 
+    // A radial gradient's colour changes along a row.
+    std::optional<juce::PixelARGB> rowColour (const juce::PixelARGB*) const noexcept { return {}; }
+
     const juce::AffineTransform inverse;
     const int numEntries;
     const double gx1, gy1, tM00, tM10;
@@ -207,6 +221,15 @@ struct LinearIndices
             indices[i] = indexAt (px + i);
     }
 
+    // A vertical gradient's colour for the whole row, if that colour is opaque.
+    std::optional<juce::PixelARGB> rowColour (const juce::PixelARGB* table) const noexcept
+    {
+        if (vertical && table[rowIndex].getAlpha() == 0xff)
+            return table[rowIndex];
+
+        return {};
+    }
+
     static constexpr int numScaleBits = 12;
     const int numEntries;
     int start = 0, scale = 0, rowIndex = 0;
@@ -241,15 +264,83 @@ inline void blendFour (juce::PixelARGB* dest, __m128i source, int level) noexcep
 }
 #endif
 
+#if BRASKO_GRADIENT_FILL_AVX2
+// The same arithmetic as RadialIndices::fourIndicesAt and blendFour, on eight
+// pixels per instruction. Only AVX2 is asked for, not FMA: every product is
+// rounded before its sum, as in the code above.
+std::atomic<bool> avx2Allowed { true };
+
+bool useAvx2() noexcept
+{
+    static const bool hasAvx2 = __builtin_cpu_supports ("avx2") != 0;
+    return hasAvx2 && avx2Allowed.load (std::memory_order_relaxed);
+}
+
+BRASKO_AVX2_FUNCTION inline __m128i fourRadialIndicesAvx2 (const RadialIndices& r, double px) noexcept
+{
+    const auto xs = _mm256_add_pd (_mm256_set1_pd (px), _mm256_setr_pd (0.0, 1.0, 2.0, 3.0));
+    const auto y = _mm256_add_pd (_mm256_mul_pd (_mm256_set1_pd (r.tM10), xs), _mm256_set1_pd (r.lineYM11));
+    const auto x = _mm256_add_pd (_mm256_mul_pd (_mm256_set1_pd (r.tM00), xs), _mm256_set1_pd (r.lineYM01));
+    const auto d = _mm256_add_pd (_mm256_mul_pd (x, x), _mm256_mul_pd (y, y));
+    const auto last = _mm256_set1_pd ((double)r.numEntries);
+    const auto outside = _mm256_cmp_pd (d, _mm256_set1_pd (r.maxDist), _CMP_GE_OQ);
+    auto v = _mm256_min_pd (_mm256_mul_pd (_mm256_sqrt_pd (d), _mm256_set1_pd (r.invScale)), last);
+    v = _mm256_blendv_pd (v, last, outside);
+    const auto rounded = _mm256_castpd_si256 (_mm256_add_pd (v, _mm256_set1_pd (6755399441055744.0)));
+    const auto lowHalves = _mm256_permutevar8x32_epi32 (rounded, _mm256_setr_epi32 (0, 2, 4, 6, 0, 2, 4, 6));
+    return _mm256_castsi256_si128 (lowHalves);
+}
+
+BRASKO_AVX2_FUNCTION inline __m256i blendHalfAvx2 (__m256i s, __m256i d, int level) noexcept
+{
+    if (level < 0xff)
+        s = _mm256_srli_epi16 (_mm256_mullo_epi16 (s, _mm256_set1_epi16 ((short)level)), 8);
+
+    auto alpha = _mm256_shufflehi_epi16 (_mm256_shufflelo_epi16 (s, _MM_SHUFFLE (3, 3, 3, 3)), _MM_SHUFFLE (3, 3, 3, 3));
+    alpha = _mm256_sub_epi16 (_mm256_set1_epi16 (256), alpha);
+    return _mm256_add_epi16 (s, _mm256_srli_epi16 (_mm256_mullo_epi16 (d, alpha), 8));
+}
+
+// Blends a radial gradient over pixels x .. end - 1 of a row, eight at a time,
+// and returns where it stopped: fewer than eight pixels before end.
+BRASKO_AVX2_FUNCTION int blendRadialRunAvx2 (juce::PixelARGB* line, const juce::PixelARGB* table,
+                                             const RadialIndices& r, int x, int end, int level) noexcept
+{
+    const auto zero = _mm256_setzero_si256();
+    // The table's entries are 32-bit pixels; the gather reads them as ints.
+    const auto tableAddress = reinterpret_cast<std::uintptr_t> (table);
+    const auto* entries = reinterpret_cast<const int*> (tableAddress);
+
+    for (; x + 8 <= end; x += 8)
+    {
+        const auto indices =
+            _mm256_set_m128i (fourRadialIndicesAvx2 (r, (double)x + 4.0), fourRadialIndicesAvx2 (r, (double)x));
+        const auto source = _mm256_i32gather_epi32 (entries, indices, 4);
+        auto* dest = (__m256i*)(line + x);
+        const auto d = _mm256_loadu_si256 (dest);
+        const auto low = blendHalfAvx2 (_mm256_unpacklo_epi8 (source, zero), _mm256_unpacklo_epi8 (d, zero), level);
+        const auto high = blendHalfAvx2 (_mm256_unpackhi_epi8 (source, zero), _mm256_unpackhi_epi8 (d, zero), level);
+        _mm256_storeu_si256 (dest, _mm256_packus_epi16 (low, high));
+    }
+
+    return x;
+}
+#endif
+
 // The edge table's callback: blends the gradient's colours into one row at a
 // time, the partly covered pixels with their coverage (JUCE's Gradient filler).
-template <typename Indices> struct GradientFiller
+// With a colour it then blends that solid colour over the same pixels with the
+// same coverage, as the renderer's SolidColour filler does when the same path
+// is filled once more: each pixel depends on its own earlier value only, so
+// doing both fills run by run gives what doing them one after the other gives.
+template <typename Indices, bool thenColour> struct GradientFiller
 {
     GradientFiller (const juce::Image::BitmapData& destData, const juce::PixelARGB* lookupTable,
-                    const Indices& gradientIndices)
+                    const Indices& gradientIndices, juce::PixelARGB colourAfter)
         : dest (destData)
         , table (lookupTable)
         , indices (gradientIndices)
+        , colour (colourAfter)
     {
     }
 
@@ -262,13 +353,66 @@ template <typename Indices> struct GradientFiller
     void handleEdgeTablePixel (int x, int alphaLevel) noexcept
     {
         line[x].blend (table[indices.indexAt (x)], (juce::uint32)alphaLevel);
+
+        if constexpr (thenColour)
+            line[x].blend (colour, (juce::uint32)alphaLevel);
     }
 
-    void handleEdgeTablePixelFull (int x) noexcept { line[x].blend (table[indices.indexAt (x)]); }
+    void handleEdgeTablePixelFull (int x) noexcept
+    {
+        line[x].blend (table[indices.indexAt (x)]);
 
-    void handleEdgeTableLine (int x, int width, int alphaLevel) noexcept { blendRun (x, width, alphaLevel); }
+        if constexpr (thenColour)
+            line[x].blend (colour);
+    }
 
-    void handleEdgeTableLineFull (int x, int width) noexcept { blendRun (x, width, 0xff); }
+    // EdgeTable::iterate hands runs of full coverage over here too, with a level of 255.
+    void handleEdgeTableLine (int x, int width, int alphaLevel) noexcept
+    {
+        if (alphaLevel >= 0xff)
+        {
+            handleEdgeTableLineFull (x, width);
+            return;
+        }
+
+        blendRun (x, width, alphaLevel);
+
+        if constexpr (thenColour)
+        {
+            auto p = colour;
+            p.multiplyAlpha (alphaLevel);
+            colourRun (x, width, p);
+        }
+    }
+
+    void handleEdgeTableLineFull (int x, int width) noexcept
+    {
+        if constexpr (thenColour)
+        {
+            // Where the gradient's colour is the same along the row and opaque,
+            // the first blend leaves that colour and the second one a colour of
+            // its own: the same for every pixel of the run.
+            if (const auto rowColour = indices.rowColour (table); rowColour.has_value())
+            {
+                auto p = *rowColour;
+
+                if (colour.getAlpha() >= 0xff)
+                    p = colour;
+                else
+                    p.blend (colour);
+
+                std::fill (line + x, line + x + width, p);
+                return;
+            }
+
+            blendRun (x, width, 0xff);
+            colourRun (x, width, colour);
+        }
+        else
+        {
+            blendRun (x, width, 0xff);
+        }
+    }
 
 private:
     // A run of pixels sharing one coverage level; 255 is full coverage.
@@ -276,13 +420,20 @@ private:
     {
         const auto end = x + width;
 
+#if BRASKO_GRADIENT_FILL_AVX2
+        if constexpr (std::is_same_v<Indices, RadialIndices>)
+            if (width >= 8 && useAvx2())
+                x = blendRadialRunAvx2 (line, table, indices, x, end, level);
+#endif
+
 #if BRASKO_GRADIENT_FILL_SSE2
         for (; x + 4 <= end; x += 4)
         {
             int i[4];
             indices.fourIndicesAt (x, i);
-            const auto colour = [this] (int index) { return (int)table[index].getNativeARGB(); };
-            blendFour (line + x, _mm_set_epi32 (colour (i[3]), colour (i[2]), colour (i[1]), colour (i[0])), level);
+            const auto colourAt = [this] (int index) { return (int)table[index].getNativeARGB(); };
+            blendFour (line + x, _mm_set_epi32 (colourAt (i[3]), colourAt (i[2]), colourAt (i[1]), colourAt (i[0])),
+                       level);
         }
 #endif
 
@@ -295,23 +446,36 @@ private:
         }
     }
 
+    // The solid colour over a run, already scaled by the run's coverage: an
+    // opaque colour replaces the pixels, any other is blended.
+    void colourRun (int x, int width, juce::PixelARGB p) noexcept
+    {
+        if (p.getAlpha() >= 0xff)
+            std::fill (line + x, line + x + width, p);
+        else
+            for (int i = x; i < x + width; ++i)
+                line[i].blend (p);
+    }
+
     const juce::Image::BitmapData& dest;
     const juce::PixelARGB* table;
     Indices indices;
+    const juce::PixelARGB colour;
     juce::PixelARGB* line = nullptr;
 };
 
-template <typename Indices>
+template <bool thenColour, typename Indices>
 void fillArea (const juce::EdgeTable& area, const juce::Image::BitmapData& dest, const juce::PixelARGB* table,
-               const Indices& indices)
+               const Indices& indices, juce::PixelARGB colour)
 {
-    GradientFiller<Indices> filler (dest, table, indices);
+    GradientFiller<Indices, thenColour> filler (dest, table, indices, colour);
     area.iterate (filler);
 }
-} // namespace
 
-bool fillPathWithGradient (const GradientFillTarget& target, const juce::Path& path,
-                           const juce::ColourGradient& gradient, const juce::Path* clipPath)
+// What both public functions share: the checks, the fill area and the table.
+template <bool thenColour>
+bool fillGradientArea (const GradientFillTarget& target, const juce::Path& path, const juce::ColourGradient& gradient,
+                       const juce::Path* clipPath, juce::PixelARGB colour)
 {
     // The context keeps a transform that only translates as a whole-pixel
     // offset where it can, and then fills gradients in another way, so only a
@@ -338,9 +502,29 @@ bool fillPathWithGradient (const GradientFillTarget& target, const juce::Path& p
     const auto lastIndex = gradient.createLookupTable (gradientTransform, lookupTable) - 1;
 
     if (gradient.isRadial)
-        fillArea (*area, dest, lookupTable, RadialIndices (gradient, gradientTransform, lastIndex));
+        fillArea<thenColour> (*area, dest, lookupTable, RadialIndices (gradient, gradientTransform, lastIndex), colour);
     else
-        fillArea (*area, dest, lookupTable, LinearIndices (gradient, gradientTransform, lastIndex));
+        fillArea<thenColour> (*area, dest, lookupTable, LinearIndices (gradient, gradientTransform, lastIndex), colour);
 
     return true;
+}
+} // namespace
+
+void allowGradientFillAvx2 ([[maybe_unused]] bool allowed)
+{
+#if BRASKO_GRADIENT_FILL_AVX2
+    avx2Allowed.store (allowed, std::memory_order_relaxed);
+#endif
+}
+
+bool fillPathWithGradient (const GradientFillTarget& target, const juce::Path& path,
+                           const juce::ColourGradient& gradient, const juce::Path* clipPath)
+{
+    return fillGradientArea<false> (target, path, gradient, clipPath, {});
+}
+
+bool fillPathWithGradientThenColour (const GradientFillTarget& target, const juce::Path& path,
+                                     const juce::ColourGradient& gradient, juce::Colour colour)
+{
+    return fillGradientArea<true> (target, path, gradient, nullptr, colour.getPixelARGB());
 }

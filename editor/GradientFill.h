@@ -30,3 +30,14 @@ struct GradientFillTarget
 // (which the context keeps in a way of its own).
 bool fillPathWithGradient (const GradientFillTarget& target, const juce::Path& path,
                            const juce::ColourGradient& gradient, const juce::Path* clipPath = nullptr);
+
+// Draws what setGradientFill (gradient) and fillPath (path), then setColour
+// (colour) and fillPath (path) again, on the target's context would draw, in
+// one pass over the path's pixels. Returns false, having drawn nothing, where
+// fillPathWithGradient would.
+bool fillPathWithGradientThenColour (const GradientFillTarget& target, const juce::Path& path,
+                                     const juce::ColourGradient& gradient, juce::Colour colour);
+
+// Radial fills use AVX2 on processors that have it and SSE2 elsewhere, for the
+// same pixels. Tests switch AVX2 off to run the SSE2 code where both exist.
+void allowGradientFillAvx2 (bool allowed);

@@ -3,13 +3,15 @@
 #include "editor/GradientFill.h"
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 using scene_test::SceneFixture;
 
 // The gradient fill writes into an image what juce::Graphics would draw there
 // with the same transform and clip. These tests hold it to exactly the same
-// bytes, drawn over a background of every opacity so that each blend counts.
+// bytes, drawn over a background of every opacity so that each blend counts,
+// with the radial fills' AVX2 code and, where the processor has AVX2, without.
 
 namespace
 {
@@ -116,9 +118,11 @@ TEST (GradientFill, SameBytesAsTheRenderer)
 
     const auto background = patternedImage (288, 270);
 
+    for (const bool avx2 : { true, false })
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.what);
+        SCOPED_TRACE (std::string (c.what) + (avx2 ? "" : ", without AVX2"));
+        allowGradientFillAvx2 (avx2);
         auto drawn = background.createCopy();
         {
             juce::Graphics g (drawn);
@@ -137,6 +141,76 @@ TEST (GradientFill, SameBytesAsTheRenderer)
 
         EXPECT_EQ (largestByteDifference (filled, drawn), 0);
     }
+
+    allowGradientFillAvx2 (true);
+}
+
+// A gradient and then a solid colour over the same path, in one pass: the
+// same bytes as the two fills one after the other. An opaque vertical
+// gradient gives each fully covered run one colour (the short cut); the
+// others are blended pixel by pixel. Opaque and translucent colours, over a
+// background of every opacity.
+TEST (GradientFill, GradientThenColourSameBytesAsTwoFills)
+{
+    juce::ColourGradient chrome (juce::Colour (0xfff1f4f7), 0.0f, 10.0f, juce::Colour (0xff8f99a4), 0.0f, 90.0f, false);
+    chrome.addColour (0.45, juce::Colour (0xffc9d0d8));
+    chrome.addColour (0.55, juce::Colour (0xffb3bcc6));
+    const juce::ColourGradient fadingDown (juce::Colour (0xff203040), 0.0f, 10.0f, juce::Colour (0x40f0e0d0), 0.0f,
+                                           90.0f, false);
+    const juce::ColourGradient glow (juce::Colour (0x70ff2d1a), 60.0f, 50.0f, juce::Colour (0x00ff2d1a), 120.0f,
+                                     50.0f, true);
+
+    const auto body = makeBodyPath (10.0f, 12.0f, 100.0f, 70.0f, 20.0f, 8.0f);
+
+    struct Case
+    {
+        const char* what;
+        juce::AffineTransform transform;
+        const juce::ColourGradient& gradient;
+        juce::Colour colour;
+        std::vector<juce::Rectangle<int>> holes;
+    };
+    const std::vector<Case> cases = {
+        { "opaque vertical, translucent tint", juce::AffineTransform::scale (2.4f), chrome, juce::Colour (0x2aff7a30),
+          {} },
+        { "opaque vertical, opaque colour", juce::AffineTransform::scale (2.4f), chrome, juce::Colour (0xff402010),
+          {} },
+        { "opaque vertical, clear colour", juce::AffineTransform::scale (2.4f), chrome, juce::Colour (0x00ffffff),
+          {} },
+        { "opaque vertical, shaken a fraction, holes in the clip",
+          juce::AffineTransform::rotation (0.004f).translated (0.37f, -0.61f).scaled (2.4f), chrome,
+          juce::Colour (0x2aff7a30), { { 60, 40, 90, 60 } } },
+        { "vertical fading out", juce::AffineTransform::scale (2.4f), fadingDown, juce::Colour (0x60ffd080), {} },
+        { "radial", juce::AffineTransform::scale (2.4f), glow, juce::Colour (0x90104080), {} },
+    };
+
+    const auto background = patternedImage (288, 270);
+
+    for (const bool avx2 : { true, false })
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string (c.what) + (avx2 ? "" : ", without AVX2"));
+        allowGradientFillAvx2 (avx2);
+        auto drawn = background.createCopy();
+        {
+            juce::Graphics g (drawn);
+            for (const auto& hole : c.holes)
+                g.excludeClipRegion (hole);
+            g.addTransform (c.transform);
+            g.setGradientFill (c.gradient);
+            g.fillPath (body);
+            g.setColour (c.colour);
+            g.fillPath (body);
+        }
+
+        auto filled = background.createCopy();
+        const GradientFillTarget target{ filled, c.transform, clipWithHoles (filled, c.holes) };
+        ASSERT_TRUE (fillPathWithGradientThenColour (target, body, c.gradient, c.colour));
+
+        EXPECT_EQ (largestByteDifference (filled, drawn), 0);
+    }
+
+    allowGradientFillAvx2 (true);
 }
 
 TEST (GradientFill, LeavesToTheRendererWhatItCannotMatch)
