@@ -2,6 +2,7 @@
 
 #include "editor/KelvaneEditor.h"
 #include "editor/Palette.h"
+#include "editor/TightClip.h"
 
 #include <cmath>
 
@@ -56,22 +57,31 @@ void KelvaneEditor::drawSteamAndSmoke (juce::Graphics& g) const
 
         for (const float c : { 118.0f, 202.0f })
             for (int j = -1; j <= 1; ++j)
-                g.strokePath (makeSteamWisp ((float)j * 16.0f + c, baseY, (animTime * 3.0f + (float)j) + c),
-                              wispStroke);
+            {
+                const auto wisp = makeSteamWisp ((float)j * 16.0f + c, baseY, (animTime * 3.0f + (float)j) + c);
+                const TightClip clip (g, wisp.getBounds().expanded (wispStroke.getStrokeThickness()));
+                g.strokePath (wisp, wispStroke);
+            }
     }
 
     for (const auto& puff : smokePuffs)
     {
+        const juce::Rectangle<float> bounds (puff.x - puff.size, puff.y - puff.size, 2.0f * puff.size, 2.0f * puff.size);
+        const TightClip clip (g, bounds);
         g.setColour (smokePuffColour (puff));
-        g.fillEllipse (puff.x - puff.size, puff.y - puff.size, 2.0f * puff.size, 2.0f * puff.size);
+        g.fillEllipse (bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight());
     }
 }
 
 void KelvaneEditor::drawSparks (juce::Graphics& g) const
 {
+    constexpr float thickness = 2.5f;
+
     for (const auto& spark : sparks)
     {
+        const auto streak = sparkStreak (spark);
+        const TightClip clip (g, juce::Rectangle<float> (streak.getStart(), streak.getEnd()).expanded (thickness));
         g.setColour (sparkColour (spark));
-        g.drawLine (sparkStreak (spark), 2.5f);
+        g.drawLine (streak, thickness);
     }
 }
