@@ -26,6 +26,12 @@ target_link_libraries(PkgConfig::BRASKO_SYSTEM_CODECS INTERFACE
 # through GDI. Saying so keeps JUCE from warning about it in every module.
 list(APPEND BRASKO_JUCE_LEAN_DEFINITIONS JUCE_USE_DIRECTWRITE=0)
 
+# Windows keeps the stack 16-byte aligned, but MinGW's GCC spills 256-bit AVX
+# values to the stack with moves that need 32 (GCC bug 54412), as the radial
+# gradient fill's AVX2 code might. The assembler makes every such move an
+# unaligned one, which works at any address and costs nothing on aligned data.
+add_compile_options(-Wa,-muse-unaligned-vector-move)
+
 # The module and the test programs carry their own copies of the GCC, C++ and
 # threads runtimes, so they load without MinGW's DLLs beside them and without
 # a second zlib.
