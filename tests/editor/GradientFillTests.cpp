@@ -3,6 +3,7 @@
 #include "editor/GradientFill.h"
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,56 @@ juce::RectangleList<int> clipWithHoles (const juce::Image& image, const std::vec
     return clip;
 }
 
+// Draws over two copies of `background`, once through juce::Graphics (the
+// holes excluded from its clip and the transform added, then `drawWithRenderer`)
+// and once through `fill` with the same state, and expects the same bytes:
+// with the radial fills' AVX2 code and without it.
+void expectSameBytes (const std::string& what, const juce::Image& background, const juce::AffineTransform& transform,
+                      const std::vector<juce::Rectangle<int>>& holes,
+                      const std::function<void (juce::Graphics&)>& drawWithRenderer,
+                      const std::function<bool (const GradientFillTarget&)>& fill)
+{
+    for (const bool avx2 : { true, false })
+    {
+        SCOPED_TRACE (what + (avx2 ? "" : ", without AVX2"));
+        allowGradientFillAvx2 (avx2);
+
+        auto drawn = background.createCopy();
+        {
+            juce::Graphics g (drawn);
+            for (const auto& hole : holes)
+                g.excludeClipRegion (hole);
+            g.addTransform (transform);
+            drawWithRenderer (g);
+        }
+
+        auto filled = background.createCopy();
+        EXPECT_TRUE (fill (GradientFillTarget{ filled, transform, clipWithHoles (filled, holes) }));
+        EXPECT_EQ (largestByteDifference (filled, drawn), 0);
+    }
+
+    allowGradientFillAvx2 (true);
+}
+
+// The window's body chrome (opaque, in four stops) and a fading red glow, at test sizes.
+juce::ColourGradient chromeDown()
+{
+    juce::ColourGradient chrome (juce::Colour (0xfff1f4f7), 0.0f, 10.0f, juce::Colour (0xff8f99a4), 0.0f, 90.0f, false);
+    chrome.addColour (0.45, juce::Colour (0xffc9d0d8));
+    chrome.addColour (0.55, juce::Colour (0xffb3bcc6));
+    return chrome;
+}
+
+juce::ColourGradient redGlow()
+{
+    return { juce::Colour (0x70ff2d1a), 60.0f, 50.0f, juce::Colour (0x00ff2d1a), 120.0f, 50.0f, true };
+}
+
+juce::Path testBody()
+{
+    return makeBodyPath (10.0f, 12.0f, 100.0f, 70.0f, 20.0f, 8.0f);
+}
+
 juce::Path ellipse (float x, float y, float w, float h)
 {
     juce::Path p;
@@ -67,20 +118,18 @@ juce::Path ellipse (float x, float y, float w, float h)
 
 TEST (GradientFill, SameBytesAsTheRenderer)
 {
-    juce::ColourGradient glow (juce::Colour (0x70ff2d1a), 60.0f, 50.0f, juce::Colour (0x00ff2d1a), 120.0f, 50.0f,
-                               true);
+    const auto glow = redGlow();
     juce::ColourGradient rings (juce::Colour (0xffffc23a), 50.0f, 40.0f, juce::Colour (0x2010a0f0), 20.0f, 90.0f,
                                 true);
     rings.addColour (0.3, juce::Colour (0x80402010));
     rings.addColour (0.7, juce::Colours::white);
-    juce::ColourGradient chrome (juce::Colour (0xfff1f4f7), 0.0f, 10.0f, juce::Colour (0xff8f99a4), 0.0f, 90.0f, false);
-    chrome.addColour (0.45, juce::Colour (0xffc9d0d8));
+    const auto chrome = chromeDown();
     const juce::ColourGradient across (juce::Colour (0xc0203040), 10.0f, 0.0f, juce::Colour (0x40f0e0d0), 110.0f,
                                        0.0f, false);
     const juce::ColourGradient slanted (juce::Colour (0xff000000), 10.0f, 10.0f, juce::Colour (0x30ffffff), 90.0f,
                                         70.0f, false);
 
-    const auto body = makeBodyPath (10.0f, 12.0f, 100.0f, 70.0f, 20.0f, 8.0f);
+    const auto body = testBody();
     juce::Path rounded;
     rounded.addRoundedRectangle (5.0f, 20.0f, 90.0f, 40.0f, 9.0f);
 
@@ -118,31 +167,18 @@ TEST (GradientFill, SameBytesAsTheRenderer)
 
     const auto background = patternedImage (288, 270);
 
-    for (const bool avx2 : { true, false })
     for (const auto& c : cases)
-    {
-        SCOPED_TRACE (std::string (c.what) + (avx2 ? "" : ", without AVX2"));
-        allowGradientFillAvx2 (avx2);
-        auto drawn = background.createCopy();
-        {
-            juce::Graphics g (drawn);
-            for (const auto& hole : c.holes)
-                g.excludeClipRegion (hole);
-            g.addTransform (c.transform);
-            if (c.clipToPath)
-                g.reduceClipRegion (c.path);
-            g.setGradientFill (c.gradient);
-            g.fillPath (c.path);
-        }
-
-        auto filled = background.createCopy();
-        const GradientFillTarget target{ filled, c.transform, clipWithHoles (filled, c.holes) };
-        ASSERT_TRUE (fillPathWithGradient (target, c.path, c.gradient, c.clipToPath ? &c.path : nullptr));
-
-        EXPECT_EQ (largestByteDifference (filled, drawn), 0);
-    }
-
-    allowGradientFillAvx2 (true);
+        expectSameBytes (
+            c.what, background, c.transform, c.holes,
+            [&c] (juce::Graphics& g)
+            {
+                if (c.clipToPath)
+                    g.reduceClipRegion (c.path);
+                g.setGradientFill (c.gradient);
+                g.fillPath (c.path);
+            },
+            [&c] (const GradientFillTarget& target)
+            { return fillPathWithGradient (target, c.path, c.gradient, c.clipToPath ? &c.path : nullptr); });
 }
 
 // A gradient and then a solid colour over the same path, in one pass: the
@@ -152,15 +188,11 @@ TEST (GradientFill, SameBytesAsTheRenderer)
 // background of every opacity.
 TEST (GradientFill, GradientThenColourSameBytesAsTwoFills)
 {
-    juce::ColourGradient chrome (juce::Colour (0xfff1f4f7), 0.0f, 10.0f, juce::Colour (0xff8f99a4), 0.0f, 90.0f, false);
-    chrome.addColour (0.45, juce::Colour (0xffc9d0d8));
-    chrome.addColour (0.55, juce::Colour (0xffb3bcc6));
+    const auto chrome = chromeDown();
     const juce::ColourGradient fadingDown (juce::Colour (0xff203040), 0.0f, 10.0f, juce::Colour (0x40f0e0d0), 0.0f,
                                            90.0f, false);
-    const juce::ColourGradient glow (juce::Colour (0x70ff2d1a), 60.0f, 50.0f, juce::Colour (0x00ff2d1a), 120.0f,
-                                     50.0f, true);
-
-    const auto body = makeBodyPath (10.0f, 12.0f, 100.0f, 70.0f, 20.0f, 8.0f);
+    const auto glow = redGlow();
+    const auto body = testBody();
 
     struct Case
     {
@@ -186,31 +218,18 @@ TEST (GradientFill, GradientThenColourSameBytesAsTwoFills)
 
     const auto background = patternedImage (288, 270);
 
-    for (const bool avx2 : { true, false })
     for (const auto& c : cases)
-    {
-        SCOPED_TRACE (std::string (c.what) + (avx2 ? "" : ", without AVX2"));
-        allowGradientFillAvx2 (avx2);
-        auto drawn = background.createCopy();
-        {
-            juce::Graphics g (drawn);
-            for (const auto& hole : c.holes)
-                g.excludeClipRegion (hole);
-            g.addTransform (c.transform);
-            g.setGradientFill (c.gradient);
-            g.fillPath (body);
-            g.setColour (c.colour);
-            g.fillPath (body);
-        }
-
-        auto filled = background.createCopy();
-        const GradientFillTarget target{ filled, c.transform, clipWithHoles (filled, c.holes) };
-        ASSERT_TRUE (fillPathWithGradientThenColour (target, body, c.gradient, c.colour));
-
-        EXPECT_EQ (largestByteDifference (filled, drawn), 0);
-    }
-
-    allowGradientFillAvx2 (true);
+        expectSameBytes (
+            c.what, background, c.transform, c.holes,
+            [&c, &body] (juce::Graphics& g)
+            {
+                g.setGradientFill (c.gradient);
+                g.fillPath (body);
+                g.setColour (c.colour);
+                g.fillPath (body);
+            },
+            [&c, &body] (const GradientFillTarget& target)
+            { return fillPathWithGradientThenColour (target, body, c.gradient, c.colour); });
 }
 
 TEST (GradientFill, LeavesToTheRendererWhatItCannotMatch)
