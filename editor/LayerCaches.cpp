@@ -59,7 +59,11 @@ void copyColours (const juce::Image& from, juce::Image& to)
     // In memory both formats keep blue, green and red first: an ARGB pixel is
     // an RGB one followed by its alpha byte. Four pixels at a time are packed
     // into twelve bytes with integer shifts.
-    constexpr bool packedLayout = JUCE_LITTLE_ENDIAN && sizeof (juce::PixelRGB) == 3;
+#if JUCE_LITTLE_ENDIAN
+    constexpr bool packedLayout = sizeof (juce::PixelRGB) == 3;
+#else
+    constexpr bool packedLayout = false;
+#endif
 
     for (int y = 0; y < source.height; ++y)
     {
