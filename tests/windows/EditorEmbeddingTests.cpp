@@ -40,6 +40,22 @@ int distinctColours (const juce::Image& image, juce::Rectangle<int> area)
 
     return (int)colours.size();
 }
+
+// How far a region leans to red: its mean red minus its mean blue.
+double redness (const juce::Image& image, juce::Rectangle<int> area)
+{
+    area = area.getIntersection (image.getBounds());
+    double sum = 0.0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+            sum += (double)c.getRed() - (double)c.getBlue();
+        }
+
+    return sum / juce::jmax (1.0, (double)area.getWidth() * area.getHeight());
+}
 } // namespace
 
 TEST (WindowsEditor, EmbedsAndPaintsInTheHostWindow)
@@ -47,6 +63,12 @@ TEST (WindowsEditor, EmbedsAndPaintsInTheHostWindow)
     auto plugin = loadHostedModule();
     ASSERT_NE (plugin, nullptr);
     ASSERT_TRUE (plugin->hasEditor());
+
+    // At full heat the window draws the scene into a frame image of its own,
+    // with the glows filled by the module's own gradient code (AVX2 where the
+    // processor has it), and shows that frame.
+    plugin->getParameters()[0]->setValueNotifyingHost (1.0f);
+    runMessageLoopFor (200);
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
@@ -82,6 +104,8 @@ TEST (WindowsEditor, EmbedsAndPaintsInTheHostWindow)
         ASSERT_TRUE (snapshot.isValid());
         const auto editorArea = window.getLocalArea (editor.get(), editor->getLocalBounds());
         EXPECT_GE (distinctColours (snapshot, editorArea), 16) << "the embedded view shows no drawing";
+        // Red minus blue averages about 7 at heat 0 and about 60 at full heat.
+        EXPECT_GT (redness (snapshot, editorArea), 30.0) << "the window does not show the hot scene";
 
         const auto file = juce::File (BRASKO_SNAPSHOT_DIRECTORY).getChildFile ("windows-editor-snapshot.png");
         file.deleteFile();
