@@ -36,8 +36,10 @@ void KelvaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 
         // A NaN or infinity from the host would poison every recursion it
         // reaches, the oversampler's included; the chain takes it as silence.
+        // A finite sample beyond any real signal is held at +60 dBFS, where
+        // the chain lives through it as a loud transient.
         for (auto* channel : channels)
-            replaceNonFiniteSamples (channel, n);
+            boundInputSamples (channel, n);
 
         juce::dsp::AudioBlock<float> block (channels, 2, static_cast<size_t> (n));
 
@@ -55,9 +57,9 @@ void KelvaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         for (auto* channel : channels)
             outputFinite = clipToCeiling (channel, n, dsp.limiter.ceiling) && outputFinite;
 
-        // A finite input so large that a product overflows can still leave a
-        // NaN or infinity in the chain. It is cleared at once, as a new
-        // preparation would, and the chunk it spoiled is replaced by silence.
+        // A state that fails all the same (a NaN or infinity, which no bounded
+        // input is known to cause) is cleared at once, as a new preparation
+        // would, and the chunk it spoiled is replaced by silence.
         if (! outputFinite || ! chainStateIsFinite (dsp))
         {
             clearChainState (dsp);

@@ -19,11 +19,7 @@ constexpr double badAtSeconds = 0.25;
 constexpr double windowSeconds = 0.1;
 
 // A NaN or infinity reaches the chain as a 0: a second later nothing of it
-// is left. A finite sample whose products overflow restarts the chain, which
-// tracks the waveform again within a second. A huge finite sample the chain
-// can carry is a loud transient it lives through; its saturation envelope
-// takes about four seconds to fall back from it, so the waveform is compared
-// five seconds on.
+// is left. Huge finite samples have their own tests (AbsurdInputTests.cpp).
 struct BadSample
 {
     const char* name;
@@ -35,8 +31,6 @@ const BadSample badSamples[] {
     { "NaN", std::numeric_limits<float>::quiet_NaN(), 1.0 },
     { "+Inf", std::numeric_limits<float>::infinity(), 1.0 },
     { "-Inf", -std::numeric_limits<float>::infinity(), 1.0 },
-    { "3.4e38", 3.4e38f, 1.0 },
-    { "1e30", 1.0e30f, 5.0 },
 };
 
 Stereo render (double rate, float heat, const Stereo& input)
@@ -60,7 +54,7 @@ TEST_P (BadInputSample, ChainRecoversAndOutputStaysInsideTheCeiling)
 
     for (const float heat : { 0.0f, 50.0f, 100.0f })
     {
-        const auto clean = chaintest::sine ((size_t) ((badAtSeconds + 5.0 + windowSeconds) * rate) + 1, rate, 997.0, 0.25f);
+        const auto clean = chaintest::sine ((size_t) ((badAtSeconds + 1.0 + windowSeconds) * rate) + 1, rate, 997.0, 0.25f);
         const auto twin = render (rate, heat, clean);
         Stereo zeroed (badAt + (size_t) (1.0 * rate) + window);
         std::copy (clean.left.begin(), clean.left.begin() + (long) zeroed.size(), zeroed.left.begin());
@@ -84,22 +78,13 @@ TEST_P (BadInputSample, ChainRecoversAndOutputStaysInsideTheCeiling)
             const auto left = chaintest::compare (output.left, twin.left, start, window);
             const auto right = chaintest::compare (output.right, twin.right, start, window);
             EXPECT_NEAR (left.mean, 0.0, 0.01) << "no DC is held";
+            EXPECT_LE (left.largestDifference, 1.0e-3);
+            EXPECT_LE (right.largestDifference, 1.0e-3);
 
-            if (std::isfinite (bad.value))
-            {
-                EXPECT_GT (left.correlation, 0.99);
-                EXPECT_GT (right.correlation, 0.99);
-            }
-            else
-            {
-                EXPECT_LE (left.largestDifference, 1.0e-3);
-                EXPECT_LE (right.largestDifference, 1.0e-3);
-
-                // Exactly what a 0 in its place gives.
-                ASSERT_EQ (output.size(), silenced.size());
-                EXPECT_EQ (output.left, silenced.left);
-                EXPECT_EQ (output.right, silenced.right);
-            }
+            // Exactly what a 0 in its place gives.
+            ASSERT_EQ (output.size(), silenced.size());
+            EXPECT_EQ (output.left, silenced.left);
+            EXPECT_EQ (output.right, silenced.right);
         }
     }
 }

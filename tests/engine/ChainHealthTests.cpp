@@ -63,28 +63,33 @@ TEST (ChainHealth, EveryRecursionIsWatched)
     }
 }
 
-// A finite sample so large that a product overflows (the up-sampler doubles
-// its input; full warmth drives by +20 dB) leaves a NaN or infinity in the
-// chain. The chunk it spoiled comes out silent, and from the next chunk on the
-// chain runs exactly as a freshly prepared one fed the same audio.
+// A recursion that holds a NaN or infinity (no bounded input is known to
+// leave one; the state is spoiled here by hand before a chunk runs): the chunk
+// comes out silent, and from the next chunk on the chain runs exactly as a
+// freshly prepared one fed the same audio.
 TEST (ChainHealth, AFailedChainRestartsAsFreshlyPrepared)
 {
-    struct Case { float bad; float heat; double rate; };
-    const Case cases[] { { 3.4e38f, 0.0f, 48000.0 }, { -3.0e38f, 50.0f, 96000.0 }, { 1.0e38f, 100.0f, 44100.0 } };
+    using Spoil = std::function<void (DspState&)>;
+    struct Case { const char* name; Spoil spoil; float heat; double rate; };
+    const Case cases[] {
+        { "stage 0 high-pass", [] (DspState& d) { d.warmth[0].highPass[1].s1 = inf; }, 100.0f, 48000.0 },
+        { "input energy", [] (DspState& d) { d.inputEnergy = nan; }, 0.0f, 96000.0 },
+        { "limiter gain", [] (DspState& d) { d.limiter.gainDb = (float) -inf; }, 50.0f, 44100.0 },
+    };
     constexpr int block = 512;
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (juce::String (c.bad) + " at heat " + juce::String (c.heat));
+        SCOPED_TRACE (juce::String (c.name) + " at heat " + juce::String (c.heat));
         const auto before = chaintest::noise (3 * block, 0.5f, 11);
         const auto after = chaintest::noise (20 * block, 0.5f, 12);
-        auto spoiling = chaintest::noise (block, 0.5f, 13);
-        spoiling.right[200] = c.bad;
+        const auto spoiling = chaintest::noise (block, 0.5f, 13);
 
         KelvaneProcessor processor;
         setHeat (processor, c.heat);
         prepare (processor, c.rate, block);
         run (processor, before, block);
+        c.spoil (processor.dsp);
         const auto spoiled = run (processor, spoiling, block);
         const auto resumed = run (processor, after, block);
 

@@ -87,8 +87,9 @@ TEST (RealtimeSafety, ProcessFunctionsNeitherAllocateNorLock)
     }
 }
 
-// Bad samples from the host, and a finite one so large that the chain fails
-// and restarts, cost neither an allocation nor a lock.
+// Bad samples from the host (NaN, infinity, a huge finite one held at the
+// input bound), and a restart of a chain whose state failed, cost neither an
+// allocation nor a lock.
 TEST (RealtimeSafety, BadSamplesAndARestartNeitherAllocateNorLock)
 {
     KelvaneProcessor processor;
@@ -106,6 +107,7 @@ TEST (RealtimeSafety, BadSamplesAndARestartNeitherAllocateNorLock)
         buffer.copyFrom (ch, 0, ch == 0 ? input.left.data() : input.right.data(), 256);
 
     auto bypassed = buffer;
+    processor.dsp.outputEnergy = std::numeric_limits<double>::quiet_NaN();
 
     Watch watch;
     processor.processBlock (buffer, midi);

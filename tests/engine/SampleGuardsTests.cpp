@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <iterator>
 #include <vector>
 
 namespace
@@ -37,6 +38,40 @@ TEST (SampleGuards, NonFiniteInputBecomesSilence)
 
     for (size_t i = 0; i < samples.size(); ++i)
         EXPECT_TRUE (sameBits (samples[i], cases[i].out)) << "case " << i << ": " << samples[i];
+}
+
+// The chain's input: NaN and the infinities become 0 as above; a finite
+// sample beyond +-1000 (+60 dBFS) is held there with its sign; everything up
+// to the bound keeps its exact bits.
+TEST (SampleGuards, InputIsHeldWithinTheBound)
+{
+    const float bound = largestInputSample;
+    const float largest = std::numeric_limits<float>::max();
+
+    struct Case { float in; float out; };
+    const Case cases[] {
+        { nan, 0.0f }, { -nan, 0.0f }, { std::numeric_limits<float>::signaling_NaN(), 0.0f }, { inf, 0.0f }, { -inf, 0.0f },
+        { 0.25f, 0.25f }, { -0.0f, -0.0f }, { std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::denorm_min() },
+        { 15.85f, 15.85f }, { -100.0f, -100.0f }, { std::nextafter (bound, 0.0f), std::nextafter (bound, 0.0f) },
+        { bound, bound }, { -bound, -bound },
+        { std::nextafter (bound, 2000.0f), bound }, { -std::nextafter (bound, 2000.0f), -bound },
+        { 1.0e15f, bound }, { 1.0e30f, bound }, { -1.0e37f, -bound }, { largest, bound }, { -largest, -bound },
+    };
+
+    // Several of each so that the vector loop and its scalar tail both see every case.
+    std::vector<float> samples;
+
+    for (int copy = 0; copy < 5; ++copy)
+        for (const auto& c : cases)
+            samples.push_back (c.in);
+
+    boundInputSamples (samples.data(), (int) samples.size());
+
+    for (size_t i = 0; i < samples.size(); ++i)
+    {
+        const auto& c = cases[i % std::size (cases)];
+        EXPECT_TRUE (sameBits (samples[i], c.out)) << "sample " << i << ": " << c.in << " gave " << samples[i];
+    }
 }
 
 // Within the ceiling nothing changes, bit for bit; beyond it the sample sits

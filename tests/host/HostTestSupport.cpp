@@ -1,11 +1,15 @@
 #include "HostTestSupport.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace brasko::host::test
 {
 juce::File builtBundle()
 {
+    if (const auto* other = std::getenv ("BRASKO_VST3_BUNDLE"); other != nullptr && *other != 0)
+        return juce::File (other);
+
     return juce::File (BRASKO_VST3_BUNDLE_PATH);
 }
 

@@ -6,7 +6,8 @@
 
 namespace brasko::host::test
 {
-// The bundle this build produced.
+// The bundle this build produced, or $BRASKO_VST3_BUNDLE, so that the figures
+// the tests print can be taken from two builds in one sitting.
 juce::File builtBundle();
 
 // Loads the built bundle at 48 kHz with 512-sample blocks; fails the test if it cannot.

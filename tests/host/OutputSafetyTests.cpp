@@ -103,14 +103,10 @@ TEST (HostedOutput, NoSampleLeavesTheCeilingAtAnyOrder)
     }
 }
 
-// One bad sample on the left channel of a -12 dBFS sine, against a clean
-// twin render at the same heat. A NaN or infinity is silence to the chain: a
-// second later the output equals the twin's. After a huge finite sample the
-// output stays finite and inside the ceiling and tracks the twin's waveform
-// again: within a second where the sample's products overflowed and the chain
-// restarted (3.4e38), five seconds on where the chain carried it as a loud
-// transient (1e30: its saturation envelope takes about four seconds to fall
-// back). No DC is left behind.
+// One NaN or infinity on the left channel of a -12 dBFS sine, against a clean
+// twin render at the same heat: it is silence to the chain, so a second later
+// the output equals the twin's, and no DC is left behind. Huge finite samples
+// have their own tests (AbsurdInputTests.cpp).
 TEST (HostedOutput, OneBadInputSampleLeavesNoLastingDamage)
 {
     constexpr double rate = 48000.0;
@@ -122,8 +118,6 @@ TEST (HostedOutput, OneBadInputSampleLeavesNoLastingDamage)
         { "NaN", std::numeric_limits<float>::quiet_NaN(), 1.0 },
         { "+Inf", std::numeric_limits<float>::infinity(), 1.0 },
         { "-Inf", -std::numeric_limits<float>::infinity(), 1.0 },
-        { "3.4e38", 3.4e38f, 1.0 },
-        { "1e30", 1.0e30f, 5.0 },
     };
 
     auto hosted = loadBuiltPlugin (rate, 512);
@@ -135,7 +129,7 @@ TEST (HostedOutput, OneBadInputSampleLeavesNoLastingDamage)
         // The compared stretch ends a window before the programme does: the
         // output's last samples feel the programme's end through the linear-phase
         // resampling filters and the look-ahead.
-        const auto clean = sine (badAt + static_cast<int> (5.0 * rate) + 2 * window, rate, 997.0, 0.25f);
+        const auto clean = sine (badAt + static_cast<int> (1.0 * rate) + 2 * window, rate, 997.0, 0.25f);
         const auto twin = renderOffline (*hosted.instance, clean, rate, 512).output;
 
         for (const auto& bad : badSamples)
@@ -154,17 +148,8 @@ TEST (HostedOutput, OneBadInputSampleLeavesNoLastingDamage)
             const auto left = compareChannel (output, twin, 0, start, window);
             const auto right = compareChannel (output, twin, 1, start, window);
             EXPECT_NEAR (left.mean, 0.0, 0.01) << "no DC is held";
-
-            if (std::isfinite (bad.value))
-            {
-                EXPECT_GT (left.correlation, 0.99);
-                EXPECT_GT (right.correlation, 0.99);
-            }
-            else
-            {
-                EXPECT_LE (left.largestDifference, 1.0e-3);
-                EXPECT_LE (right.largestDifference, 1.0e-3);
-            }
+            EXPECT_LE (left.largestDifference, 1.0e-3);
+            EXPECT_LE (right.largestDifference, 1.0e-3);
 
             std::printf ("%-6s heat %3s: %.1f s later, difference to the twin %.3g / %.3g, correlation %.6f / %.6f\n",
                          bad.name, heat, bad.compareAfterSeconds, (double) left.largestDifference,
