@@ -178,12 +178,14 @@ TEST_F (ParameterValues, FiniteValuesAreLimitedToTheRangeOnBothPaths)
                 ASSERT_TRUE (instance.start());
 
                 if (throughProcess)
+                {
                     instance.process ({ { 0.9, 0 }, { c.sent, 17 } }, id);
+                }
                 else
+                {
                     EXPECT_EQ (instance.plugin.getController()->setParamNormalized (id, c.sent), kResultTrue);
-
-                if (! throughProcess)
                     EXPECT_EQ (instance.plugin.getController()->getParamNormalized (id), c.expected);
+                }
 
                 PluginInstance restored (sharedModule());
                 restored.loadState (instance.plugin.saveState());
