@@ -6,6 +6,7 @@
 // the host. Texts only: each test wraps them in its own "VC2!" blob.
 
 #include "engine/StateTextChecks.h"
+#include "tests/StateTextsAtTheBounds.h"
 
 #include <string>
 #include <vector>
@@ -34,18 +35,12 @@ inline std::string nestedText (int depth, bool closed)
     return text + "<PARAM id=\"heat\" value=\"20\"/></PARAMS>";
 }
 
-struct NamedText
-{
-    std::string name;
-    std::string text;
-};
-
 inline std::vector<NamedText> hostileStateTexts()
 {
     const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> ";
     const std::string heat20 = "<PARAM id=\"heat\" value=\"20\"/>";
 
-    return {
+    std::vector<NamedText> texts {
         // Entities a document type declaration defines: unbounded recursion,
         // unbounded growth, and the declaration alone.
         { "recursive entity",
@@ -87,5 +82,11 @@ inline std::vector<NamedText> hostileStateTexts()
         { "encoded surrogate", "<PARAMS note=\"\xed\xa0\x80\">" + heat20 + "</PARAMS>" },
         { "code point above U+10FFFF", "<PARAMS note=\"\xf4\x90\x80\x80\">" + heat20 + "</PARAMS>" },
     };
+
+    // One step past each bound on what a text may hold.
+    for (auto& text : textsPastTheBounds())
+        texts.push_back (std::move (text));
+
+    return texts;
 }
 } // namespace state_test
