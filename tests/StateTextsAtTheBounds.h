@@ -66,10 +66,17 @@ inline std::string commentOfLength (size_t length)
     return "<!--" + std::string (length - 7, 'x') + "-->";
 }
 
+// Children holding count items in all: elements with one attribute each, and
+// one without if count is odd.
+inline std::string childrenOfItems (int count)
+{
+    return repeated ("<c a=\"1\"/>", count / 2) + (count % 2 != 0 ? "<c/>" : "");
+}
+
 inline const std::string longestName = similarName (0, maximumStateTextNameBytes);
 
-// A text exactly at one bound, and the root property it loads with (empty
-// when only the heat of 20 is checked) in UTF-8.
+// A text exactly at one bound, and a property of the root it loads with (its
+// value in UTF-8).
 struct TextAtBound
 {
     std::string name;
@@ -96,7 +103,9 @@ inline std::vector<TextAtBound> textsAtTheBounds()
 
     return {
         { "text of the longest length", longestText, "uiSize", "300" },
-        { "as many elements and attributes as allowed", paramsText ("", repeated ("<c/>", items - itemsOfParamsText)), "uiSize", "300" },
+        { "as many elements and attributes as allowed", paramsText ("", childrenOfItems (items - itemsOfParamsText)), "uiSize", "300" },
+        { "CDATA sections among as many items as allowed",
+          paramsText ("", childrenOfItems (items - itemsOfParamsText - 2) + "<![CDATA[x]]><![CDATA[x]]>"), "uiSize", "300" },
         { "as many distinct element names as allowed",
           paramsText ("", [&] {
               std::string names;
@@ -146,9 +155,10 @@ inline std::vector<NamedText> textsPastTheBounds()
 
     return {
         { "text one byte too long", tooLongText },
-        { "one element too many", paramsText ("", repeated ("<c/>", items - itemsOfParamsText + 1)) },
+        { "one element too many", paramsText ("", childrenOfItems (items - itemsOfParamsText) + "<c/>") },
+        { "one attribute too many", paramsText ("", childrenOfItems (items - itemsOfParamsText - 1) + "<c a=\"1\"/>") },
         { "one CDATA section too many",
-          paramsText ("", repeated ("<c/>", items - itemsOfParamsText - 1) + "<![CDATA[x]]><![CDATA[x]]>") },
+          paramsText ("", childrenOfItems (items - itemsOfParamsText - 2) + "<![CDATA[x]]><![CDATA[x]]><![CDATA[x]]>") },
         { "one attribute too many on the root", paramsText (numberedAttributes (maximumStateTextAttributesPerElement + 1), "") },
         { "one attribute too many on the heat element",
           stateDeclaration + "<PARAMS uiSize=\"300\"><PARAM id=\"heat\" value=\"20\""
