@@ -67,22 +67,43 @@ bool isAddedByThePlugIn (std::string_view attributeName)
     return attributeName == "uiSize" || attributeName == "value";
 }
 
+// Whether JUCE's reader reads a reference (from "&" to ";", in one of the
+// forms the checks accept) as '.': of a character reference it takes the
+// first 8 hex or 12 decimal digits, and keeps the code as a 32-bit number.
+bool readsAsFullStop (std::string_view reference)
+{
+    if (reference.substr (0, 2) != "&#")
+        return false;
+
+    const bool hex = reference[2] == 'x' || reference[2] == 'X';
+    const auto digits = reference.substr (hex ? 3 : 2, reference.size() - (hex ? 4 : 3)).substr (0, hex ? 8 : 12);
+    uint64_t code = 0;
+
+    for (const auto c : digits)
+        code = code * (hex ? 16u : 10u) + static_cast<uint64_t> (juce::CharacterFunctions::getHexDigitValue (static_cast<juce::juce_wchar> (c)));
+
+    return static_cast<uint32_t> (code) == '.';
+}
+
 // JUCE's tree reader takes an attribute whose name starts with "base64:" and
-// whose value holds a '.' as binary data: a byte count before the first '.',
-// the encoded bytes after it. It allocates the count before decoding: a
-// negative count crashes it, one near 2^31 takes seconds and gigabytes. JUCE
-// writes the count in decimal digits and then data for that many bytes (six
-// bits a character), never a reference; a value that is not of that form is
-// refused rather than guessed at.
+// whose value, as read, holds a '.' as binary data: a byte count before the
+// first '.', the encoded bytes after it. It allocates the count before
+// decoding: a negative count crashes it, one near 2^31 takes seconds and
+// gigabytes. JUCE writes the count in decimal digits and then data for that
+// many bytes (six bits a character), never a reference; such a value that is
+// not of that form is refused rather than guessed at. A value without a '.'
+// is kept as text, and written again with references for the characters that
+// need them, so references are taken there unless one reads as a '.'.
 bool isSafeBinaryValue (std::string_view name, std::string_view value)
 {
     if (name.substr (0, 7) != "base64:")
         return true;
 
-    if (value.find ('&') != std::string_view::npos)
-        return false;
-
     const auto dot = value.find ('.');
+
+    for (auto reference = value.find ('&'); reference != std::string_view::npos; reference = value.find ('&', reference + 1))
+        if (dot != std::string_view::npos || readsAsFullStop (value.substr (reference, value.find (';', reference) + 1 - reference)))
+            return false;
 
     if (dot == std::string_view::npos)
         return true;

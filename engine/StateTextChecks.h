@@ -78,8 +78,9 @@ constexpr int maximumStateTextValueBytes = 64 * 1024;
 // - every start tag closed by ">" or "/>", with attribute values in quotes
 //   and no attribute name repeated in one tag;
 // - every value of an attribute named "base64:..." (JUCE's form of binary
-//   data) holding no reference and, if it holds a '.', a byte count in
-//   decimal digits before it that the characters after it can hold;
+//   data) that holds a '.', or a reference JUCE's reader reads as one,
+//   holding no reference and a byte count in decimal digits before the '.'
+//   that the characters after it can hold;
 // - every element closed by an end tag of the same name, at most
 //   maximumStateTextNesting levels deep;
 // - every "&" in an attribute value or in text starting one of the five

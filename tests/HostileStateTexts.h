@@ -62,6 +62,13 @@ inline std::vector<NamedText> hostileStateTexts()
         { "binary value of negative size", "<PARAMS base64:x=\"-1.AAAA\">" + heat20 + "</PARAMS>" },
         { "binary value of 2 GB", "<PARAMS base64:x=\"2147483647.A\">" + heat20 + "</PARAMS>" },
         { "binary value with text for its size", "<PARAM id=\"heat\" base64:id=\"66666666666666<x>`P66.66\"/>" },
+        // The same through references JUCE's reader reads as the '.'.
+        { "binary value of 2 GB, its '.' a reference", "<PARAMS base64:x=\"2147483647&#46;A\">" + heat20 + "</PARAMS>" },
+        { "binary value of 2 GB, its '.' a long hex reference",
+          "<PARAMS base64:x=\"2147483647&#x0000002E0;A\">" + heat20 + "</PARAMS>" },
+        { "binary value of 2 GB, its '.' a reference past 32 bits",
+          "<PARAMS base64:x=\"2147483647&#4294967342;A\">" + heat20 + "</PARAMS>" },
+        { "binary value with a reference in its data", "<PARAMS base64:x=\"3.&amp;AAA\">" + heat20 + "</PARAMS>" },
         // References to entities nobody defined.
         { "undefined entity", "<PARAMS><PARAM id=\"heat\" value=\"&x;\"/></PARAMS>" },
         { "predefined entity in capitals", "<PARAMS note=\"&AMP;\">" + heat20 + "</PARAMS>" },

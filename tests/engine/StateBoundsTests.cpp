@@ -92,7 +92,8 @@ TEST (StateLoadBounds, OnlyTheTextBeforeTheFirstZeroByteCounts)
 // What the plug-in saves from a text within the bounds loads again, to the
 // same tree: characters JUCE's writer turns into references, and the "value"
 // and "uiSize" the plug-in adds to a tree that lacks them, stay within the
-// bounds they were counted against.
+// bounds they were counted against, and a "base64:" value JUCE keeps as text
+// may hold the references it is written with.
 TEST (StateLoadBounds, WhatIsSavedFromATextWithinTheBoundsLoadsAgain)
 {
     auto texts = state_test::textsAtTheBounds();
@@ -104,11 +105,14 @@ TEST (StateLoadBounds, WhatIsSavedFromATextWithinTheBoundsLoadsAgain)
                        state_test::stateDeclaration + "<PARAMS" + state_test::numberedAttributes (maximumStateTextAttributesPerElement)
                            + ">" + state_test::heatChild20 + "</PARAMS>",
                        "a0", "1" });
+    texts.push_back ({ "binary value without a '.', holding characters JUCE escapes",
+                       state_test::paramsText (" base64:x='\"<\xc3\xa9'", ""), "base64:x", "\"<\xc3\xa9" });
 
     for (const auto& c : texts)
     {
         KelvaneProcessor processor;
         loadText (processor, c.text);
+        ASSERT_EQ (rootProperty (processor, c.property), c.value) << c.name;
         processor.parameters.state.setProperty ("uiSize", 640, nullptr);
         const auto saved = saveState (processor);
 
