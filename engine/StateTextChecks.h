@@ -38,6 +38,11 @@ constexpr int maximumStateTextBytes = 256 * 1024;
 // JUCE's reader makes a node of each, and the tree an entry.
 constexpr int maximumStateTextItems = 4096;
 
+// Unlike the bounds below, these two can be passed by the state the plug-in
+// saves after loading a text within 40 KB or 3 items of them: JUCE
+// writes its declaration and up to 10 bytes for each character it escapes,
+// and the plug-in adds a heat child (3 items) to a tree without one.
+
 // The most attributes on one element, not counting "uiSize" and "value": the
 // plug-in adds those itself to a loaded tree that lacks them (the window size
 // on the root, the heat value on its child), and what it saves must load
