@@ -2,10 +2,13 @@
 // plug-in itself saves, and large well-formed texts (many elements with
 // attributes and references). The checks made before JUCE's XML reader are
 // also timed alone: they must stay a small part of the load and grow linearly
-// with the text.
+// with the text. Then a load and a save of the costliest texts within the
+// bounds on what a text may hold, as a host opens and saves a project, and
+// the refusal of the texts past them that froze hosts.
 
 #include "engine/KelvaneProcessor.h"
 #include "engine/StateTextChecks.h"
+#include "tests/StateTextsAtTheBounds.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -69,6 +72,42 @@ void loadLargeText (benchmark::State& state)
     load (state, blobOf (largeText (static_cast<int> (state.range (0)))));
 }
 
+// One load and one save of a text, each iteration starting from the saved
+// state of heat 73 % (outside the timing).
+void loadAndSave (benchmark::State& state, const juce::MemoryBlock& blob)
+{
+    KelvaneProcessor processor;
+    const auto known = savedState();
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        processor.setStateInformation (known.getData(), static_cast<int> (known.getSize()));
+        state.ResumeTiming();
+
+        processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+        juce::MemoryBlock saved;
+        processor.getStateInformation (saved);
+        benchmark::DoNotOptimize (saved.getData());
+    }
+
+    state.SetBytesProcessed (static_cast<int64_t> (state.iterations()) * static_cast<int64_t> (blob.getSize()));
+}
+
+void loadAndSaveCostliestText (benchmark::State& state)
+{
+    const auto text = state_test::costliestStateTexts()[static_cast<size_t> (state.range (0))];
+    state.SetLabel (text.name);
+    loadAndSave (state, blobOf (text.text));
+}
+
+void loadAndSaveOversizedText (benchmark::State& state)
+{
+    const auto text = state_test::oversizedStateTexts()[static_cast<size_t> (state.range (0))];
+    state.SetLabel (text.name);
+    loadAndSave (state, blobOf (text.make()));
+}
+
 // The checks made before JUCE's reader, alone, on the same texts.
 void checkLargeText (benchmark::State& state)
 {
@@ -82,8 +121,10 @@ void checkLargeText (benchmark::State& state)
 } // namespace
 
 BENCHMARK (loadSavedState)->Unit (benchmark::kMicrosecond);
-BENCHMARK (loadLargeText)->Arg (1000)->Arg (10000)->Arg (100000)->ArgName ("children")->Unit (benchmark::kMillisecond);
-BENCHMARK (checkLargeText)->Arg (1000)->Arg (10000)->Arg (100000)->ArgName ("children")->Unit (benchmark::kMillisecond);
+BENCHMARK (loadLargeText)->Arg (100)->Arg (1000)->ArgName ("children")->Unit (benchmark::kMillisecond);
+BENCHMARK (checkLargeText)->Arg (100)->Arg (1000)->ArgName ("children")->Unit (benchmark::kMillisecond);
+BENCHMARK (loadAndSaveCostliestText)->DenseRange (0, 3)->ArgName ("text")->Unit (benchmark::kMillisecond);
+BENCHMARK (loadAndSaveOversizedText)->DenseRange (0, 6)->ArgName ("text")->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)
 {

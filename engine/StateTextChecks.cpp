@@ -37,22 +37,73 @@ bool isHexDigit (char c)
     return isDecimalDigit (c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
+// Whether JUCE's XML writer writes a character of an attribute value as a
+// reference, given the character's first byte: control characters, DEL,
+// '"', '&', '<', '>', '^', '`', and every character beyond ASCII.
+bool isWrittenAsReference (char firstByte)
+{
+    const auto c = static_cast<unsigned char> (firstByte);
+
+    return c < 0x20 || c >= 0x7f || c == '"' || c == '&' || c == '<' || c == '>' || c == '^' || c == '`';
+}
+
+// The number of bytes of a UTF-8 sequence, given its first byte (the text has
+// been checked to be valid UTF-8).
+int sequenceLength (char firstByte)
+{
+    const auto c = static_cast<unsigned char> (firstByte);
+
+    return c < 0x80 ? 1 : (c & 0xe0) == 0xc0 ? 2 : (c & 0xf0) == 0xe0 ? 3 : 4;
+}
+
+// The length at which an attribute value counts a reference, or a character
+// JUCE's writer turns into one: that of the longest reference it writes,
+// "&#1114111;".
+constexpr size_t longestWrittenReference = 10;
+
+// Attributes the plug-in adds itself to a loaded tree that lacks them.
+bool isAddedByThePlugIn (std::string_view attributeName)
+{
+    return attributeName == "uiSize" || attributeName == "value";
+}
+
+// Whether JUCE's reader reads a reference (from "&" to ";", in one of the
+// forms the checks accept) as '.': of a character reference it takes the
+// first 8 hex or 12 decimal digits, and keeps the code as a 32-bit number.
+bool readsAsFullStop (std::string_view reference)
+{
+    if (reference.substr (0, 2) != "&#")
+        return false;
+
+    const bool hex = reference[2] == 'x' || reference[2] == 'X';
+    const auto digits = reference.substr (hex ? 3 : 2, reference.size() - (hex ? 4 : 3)).substr (0, hex ? 8 : 12);
+    uint64_t code = 0;
+
+    for (const auto c : digits)
+        code = code * (hex ? 16u : 10u) + static_cast<uint64_t> (juce::CharacterFunctions::getHexDigitValue (static_cast<juce::juce_wchar> (c)));
+
+    return static_cast<uint32_t> (code) == '.';
+}
+
 // JUCE's tree reader takes an attribute whose name starts with "base64:" and
-// whose value holds a '.' as binary data: a byte count before the first '.',
-// the encoded bytes after it. It allocates the count before decoding: a
-// negative count crashes it, one near 2^31 takes seconds and gigabytes. JUCE
-// writes the count in decimal digits and then data for that many bytes (six
-// bits a character), never a reference; a value that is not of that form is
-// refused rather than guessed at.
+// whose value, as read, holds a '.' as binary data: a byte count before the
+// first '.', the encoded bytes after it. It allocates the count before
+// decoding: a negative count crashes it, one near 2^31 takes seconds and
+// gigabytes. JUCE writes the count in decimal digits and then data for that
+// many bytes (six bits a character), never a reference; such a value that is
+// not of that form is refused rather than guessed at. A value without a '.'
+// is kept as text, and written again with references for the characters that
+// need them, so references are taken there unless one reads as a '.'.
 bool isSafeBinaryValue (std::string_view name, std::string_view value)
 {
     if (name.substr (0, 7) != "base64:")
         return true;
 
-    if (value.find ('&') != std::string_view::npos)
-        return false;
-
     const auto dot = value.find ('.');
+
+    for (auto reference = value.find ('&'); reference != std::string_view::npos; reference = value.find ('&', reference + 1))
+        if (dot != std::string_view::npos || readsAsFullStop (value.substr (reference, value.find (';', reference) + 1 - reference)))
+            return false;
 
     if (dot == std::string_view::npos)
         return true;
@@ -135,7 +186,7 @@ public:
             }
             else if (startsWith ("<![CDATA["))
             {
-                if (! skipPast ("<![CDATA[", "]]>"))
+                if (! countItem() || ! skipPast ("<![CDATA[", "]]>"))
                     return false;
             }
             else if (startsWith ("<?") || ! (startsWith ("</") ? readEndTag() : readStartTag()))
@@ -195,9 +246,12 @@ private:
     // "&" and one of the five predefined entities, or "&#" and decimal digits,
     // or "&#x" and hex digits, closed by ";". JUCE's reader takes any other
     // name as its own text, and steps past the end of the text on an
-    // unfinished "&#x" at its end.
+    // unfinished "&#x" at its end. Each counts towards the text's references.
     bool readReference()
     {
+        if (! countReference())
+            return false;
+
         ++position;
 
         for (const std::string_view entity : { "amp;", "lt;", "gt;", "quot;", "apos;" })
@@ -227,15 +281,40 @@ private:
         return true;
     }
 
+    // A quoted value, measured as JUCE's writer may write it again: each
+    // reference, and each character it turns into one, counts as a reference
+    // and as at least longestWrittenReference bytes.
     bool readAttributeValue()
     {
         const auto quote = *position++;
+        size_t measuredLength = 0;
 
         while (! atEnd() && *position != quote)
         {
-            if (*position != '&')
+            const auto* start = position;
+
+            if (*position == '&')
+            {
+                if (! readReference())
+                    return false;
+
+                measuredLength += std::max (longestWrittenReference, static_cast<size_t> (position - start));
+            }
+            else if (isWrittenAsReference (*position))
+            {
+                if (! countReference())
+                    return false;
+
+                position += sequenceLength (*position);
+                measuredLength += longestWrittenReference;
+            }
+            else
+            {
                 ++position;
-            else if (! readReference())
+                ++measuredLength;
+            }
+
+            if (measuredLength > static_cast<size_t> (maximumStateTextValueBytes))
                 return false;
         }
 
@@ -252,10 +331,12 @@ private:
         ++position;
         const auto name = readName();
 
-        if (name.empty() || openElements.size() >= static_cast<size_t> (maximumStateTextNesting))
+        if (! isAcceptedName (name) || openElements.size() >= static_cast<size_t> (maximumStateTextNesting)
+            || ! countItem())
             return false;
 
         attributeNames.clear();
+        int attributesCounted = 0;
 
         for (;;)
         {
@@ -280,7 +361,8 @@ private:
             const auto attribute = readName();
             skipSpace();
 
-            if (attribute.empty() || ! startsWith ("="))
+            if (! isAcceptedName (attribute) || ! startsWith ("=") || ! countItem()
+                || (! isAddedByThePlugIn (attribute) && ++attributesCounted > maximumStateTextAttributesPerElement))
                 return false;
 
             ++position;
@@ -316,10 +398,24 @@ private:
         return true;
     }
 
+    static bool isAcceptedName (std::string_view name)
+    {
+        return ! name.empty() && name.size() <= static_cast<size_t> (maximumStateTextNameBytes);
+    }
+
+    // Counts an element, attribute or CDATA section towards the text's items.
+    bool countItem() { return ++items <= maximumStateTextItems; }
+
+    // Counts a reference, or a character of an attribute value JUCE's writer
+    // turns into one, towards the text's references.
+    bool countReference() { return ++references <= maximumStateTextReferences; }
+
     const char* position;
     const char* end;
     std::vector<std::string_view> openElements;
     std::vector<std::string_view> attributeNames;
+    int items = 0;
+    int references = 0;
 };
 } // namespace
 
@@ -377,11 +473,17 @@ bool isValidUtf8 (const char* text, const char* end)
 } // namespace
 
 // Malformed UTF-8 is no XML document, and JUCE's reader steps over it by the
-// lead byte's length, past the end of the text.
+// lead byte's length, past the end of the text. A text longer than the limit
+// is refused after reading one byte more than the limit allows, however long
+// its length field says it is.
 bool stateTextIsSafeToParse (const char* text, int length)
 {
-    const auto* zero = static_cast<const char*> (std::memchr (text, 0, static_cast<size_t> (length)));
-    const auto* end = zero != nullptr ? zero : text + length;
+    const auto searched = static_cast<size_t> (juce::jmin (length, maximumStateTextBytes + 1));
+    const auto* zero = static_cast<const char*> (std::memchr (text, 0, searched));
+    const auto* end = zero != nullptr ? zero : text + searched;
+
+    if (end - text > maximumStateTextBytes)
+        return false;
 
     return isValidUtf8 (text, end) && TextScan (text, end).documentIsWellFormed();
 }

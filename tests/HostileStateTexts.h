@@ -6,6 +6,7 @@
 // the host. Texts only: each test wraps them in its own "VC2!" blob.
 
 #include "engine/StateTextChecks.h"
+#include "tests/StateTextsAtTheBounds.h"
 
 #include <string>
 #include <vector>
@@ -34,18 +35,12 @@ inline std::string nestedText (int depth, bool closed)
     return text + "<PARAM id=\"heat\" value=\"20\"/></PARAMS>";
 }
 
-struct NamedText
-{
-    std::string name;
-    std::string text;
-};
-
 inline std::vector<NamedText> hostileStateTexts()
 {
     const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> ";
     const std::string heat20 = "<PARAM id=\"heat\" value=\"20\"/>";
 
-    return {
+    std::vector<NamedText> texts {
         // Entities a document type declaration defines: unbounded recursion,
         // unbounded growth, and the declaration alone.
         { "recursive entity",
@@ -67,6 +62,13 @@ inline std::vector<NamedText> hostileStateTexts()
         { "binary value of negative size", "<PARAMS base64:x=\"-1.AAAA\">" + heat20 + "</PARAMS>" },
         { "binary value of 2 GB", "<PARAMS base64:x=\"2147483647.A\">" + heat20 + "</PARAMS>" },
         { "binary value with text for its size", "<PARAM id=\"heat\" base64:id=\"66666666666666<x>`P66.66\"/>" },
+        // The same through references JUCE's reader reads as the '.'.
+        { "binary value of 2 GB, its '.' a reference", "<PARAMS base64:x=\"2147483647&#46;A\">" + heat20 + "</PARAMS>" },
+        { "binary value of 2 GB, its '.' a long hex reference",
+          "<PARAMS base64:x=\"2147483647&#x0000002E0;A\">" + heat20 + "</PARAMS>" },
+        { "binary value of 2 GB, its '.' a reference past 32 bits",
+          "<PARAMS base64:x=\"2147483647&#4294967342;A\">" + heat20 + "</PARAMS>" },
+        { "binary value with a reference in its data", "<PARAMS base64:x=\"3.&amp;AAA\">" + heat20 + "</PARAMS>" },
         // References to entities nobody defined.
         { "undefined entity", "<PARAMS><PARAM id=\"heat\" value=\"&x;\"/></PARAMS>" },
         { "predefined entity in capitals", "<PARAMS note=\"&AMP;\">" + heat20 + "</PARAMS>" },
@@ -87,5 +89,11 @@ inline std::vector<NamedText> hostileStateTexts()
         { "encoded surrogate", "<PARAMS note=\"\xed\xa0\x80\">" + heat20 + "</PARAMS>" },
         { "code point above U+10FFFF", "<PARAMS note=\"\xf4\x90\x80\x80\">" + heat20 + "</PARAMS>" },
     };
+
+    // One step past each bound on what a text may hold.
+    for (auto& text : textsPastTheBounds())
+        texts.push_back (std::move (text));
+
+    return texts;
 }
 } // namespace state_test
