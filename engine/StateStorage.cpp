@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 // The state is the parameter tree ("heat" and the editor's "uiSize") written as
 // JUCE's "VC2!" XML blob. copyState flushes and copies under the tree's lock;
@@ -66,6 +67,50 @@ void readOverlongNumbers (juce::ValueTree& tree)
     }
 }
 
+// Room the plug-in keeps for what it writes into a loaded tree later: the heat
+// value the parameter tree writes on each "heat" child (a float in 0..100,
+// which JUCE writes in at most 22 characters, e.g. "0.00001234567890123456"),
+// and the window width the editor writes on the root (288 to 768).
+constexpr int longestWrittenHeatValue = 24;
+constexpr int longestWrittenWidth = 3;
+
+// Makes an attribute at least the given number of characters long (adding it
+// if it is missing), so that the text measures the longest the plug-in may
+// write there.
+void makeRoomFor (juce::XmlElement& element, const juce::Identifier& name, int length)
+{
+    const auto value = element.getStringAttribute (name);
+
+    if (value.length() < length)
+        element.setAttribute (name, value.paddedRight ('0', length));
+}
+
+// Whether every state the plug-in may save from this tree passes the checks a
+// stored text must pass, whatever the heat and the window width are then. A
+// text can pass them close to a bound and still be saved past it: JUCE writes
+// its declaration, spells out the characters it escapes, and the plug-in adds
+// a heat child, a heat value and a window width to a tree without them. The
+// project would then not load what it saved; such a text is refused now
+// instead. What JUCE writes from a tree it has read is that tree again, so a
+// state saved from an accepted text is accepted in its turn.
+bool savedStatesStayLoadable (const juce::ValueTree& tree)
+{
+    const auto xml = tree.createXml();
+
+    if (xml == nullptr)
+        return false;
+
+    makeRoomFor (*xml, "uiSize", longestWrittenWidth);
+
+    for (auto* child : xml->getChildIterator())
+        if (child->getStringAttribute ("id") == "heat")
+            makeRoomFor (*child, "value", longestWrittenHeatValue);
+
+    const auto text = xml->toString (juce::XmlElement::TextFormat().singleLine());
+    const auto* utf8 = text.toRawUTF8();
+    return stateTextIsSafeToParse (utf8, static_cast<int> (std::strlen (utf8)));
+}
+
 // Blobs the header check rejects (8 bytes or fewer, a length of 0 or less)
 // pass here and are ignored there; the text of every other blob must pass the
 // checks made before JUCE's XML reader sees it (malformed UTF-8, texts that
@@ -88,7 +133,8 @@ bool textIsSafeToParse (const void* data, int sizeInBytes)
 
 // A blob without the "VC2!" header, with a length of 0 or less, or whose text is
 // not well-formed XML (malformed UTF-8 included), or that JUCE's reader cannot
-// take safely, is ignored and the current state kept.
+// take safely, or from which the plug-in could save a state it would refuse, is
+// ignored and the current state kept.
 // Any root tag is accepted.
 void KelvaneProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
@@ -124,6 +170,9 @@ void KelvaneProcessor::setStateInformation (const void* data, int sizeInBytes)
         if (child.getProperty ("id").toString() == "heat" && child.hasProperty ("value")
             && std::isnan (static_cast<float> (child.getProperty ("value"))))
             child.setProperty ("value", 0.0, nullptr);
+
+    if (! savedStatesStayLoadable (tree))
+        return;
 
     parameters.replaceState (tree);
 }

@@ -38,10 +38,12 @@ constexpr int maximumStateTextBytes = 256 * 1024;
 // JUCE's reader makes a node of each, and the tree an entry.
 constexpr int maximumStateTextItems = 4096;
 
-// Unlike the bounds below, these two can be passed by the state the plug-in
-// saves after loading a text within 40 KB or 3 items of them: JUCE
-// writes its declaration and up to 10 bytes for each character it escapes,
-// and the plug-in adds a heat child (3 items) to a tree without one.
+// These two can be passed by the state the plug-in saves from a text within
+// 40 KB or 4 items of them: JUCE writes its declaration and up to 10 bytes
+// for each character it escapes, and the plug-in adds a heat child and a
+// window width to a tree without them. Such a text is refused when it is
+// loaded (setStateInformation checks the state it could save), so that a
+// project never holds a state it cannot load again.
 
 // The most attributes on one element, not counting "uiSize" and "value": the
 // plug-in adds those itself to a loaded tree that lacks them (the window size

@@ -9,6 +9,7 @@
 
 #include "engine/StateTextChecks.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -174,6 +175,71 @@ inline std::vector<NamedText> textsPastTheBounds()
         { "one reference too many between elements", paramsText ("", repeated ("&lt;", references + 1)) },
         { "one character JUCE escapes too many", paramsText (" note='" + repeated ("\"", references + 1) + "'", "") },
         { "one character beyond ASCII too many", paramsText (" note=\"" + repeated ("\xe2\x82\xac", references + 1) + "\"", "") },
+    };
+}
+
+// Room the plug-in keeps for what it may write into a loaded tree: a heat
+// value of up to 24 characters on the heat child (the stored "20" grows by
+// 22), and a window width on a root without one.
+constexpr size_t heatValueGrowth = 22;
+
+// Plain attributes f0, f1, ... (at most ten) whose text adds up to exactly
+// the given number of bytes, no value longer than a value may be.
+inline std::string fillerAttributes (size_t bytes)
+{
+    const size_t head = std::string (" f0=\"\"").size();
+    const auto count = bytes / (static_cast<size_t> (maximumStateTextValueBytes) + head) + 1;
+    const auto valueBytes = bytes - head * count;
+    std::string attributes;
+
+    for (size_t i = 0; i < count; ++i)
+        attributes += " f" + std::to_string (i) + "=\"" + std::string (valueBytes / count + (i == 0 ? valueBytes % count : 0), 'v') + "\"";
+
+    return attributes;
+}
+
+// A text within every bound from which the plug-in would save a state past
+// one, and its neighbour a step back, whose saved state sits exactly at it.
+struct TextSavedAtABound
+{
+    std::string name;
+    std::string savedPast;
+    std::string savedAt;
+};
+
+inline std::vector<TextSavedAtABound> textsSavedAtTheBounds()
+{
+    const auto longest = static_cast<size_t> (maximumStateTextBytes);
+
+    // Each '^' is written as "&#94;", 4 bytes more.
+    const int carets = 4000;
+    const auto withCarets = [&] (size_t length) {
+        const auto bare = paramsText (" note=\"" + std::string (static_cast<size_t> (carets), '^') + "\"", "");
+        return paramsText (" note=\"" + std::string (static_cast<size_t> (carets), '^') + "\"" + fillerAttributes (length - bare.size()), "");
+    };
+    const auto caretsSavedAt = longest - 4 * static_cast<size_t> (carets) - heatValueGrowth;
+
+    // JUCE writes its declaration and a space before the root.
+    const auto withoutDeclaration = [&] (size_t length) {
+        return paramsText (fillerAttributes (length - paramsText ("", "").size() + stateDeclaration.size()), "").substr (stateDeclaration.size());
+    };
+    const auto undeclaredSavedAt = longest - stateDeclaration.size() - heatValueGrowth;
+
+    // The plug-in adds a heat child (3 items) to a tree without one, and the
+    // editor a window width (1 item) to a root without one.
+    const auto items = maximumStateTextItems;
+    const auto withoutHeatChild = [&] (int numItems) {
+        return stateDeclaration + "<PARAMS uiSize=\"300\">" + childrenOfItems (numItems - 2) + "</PARAMS>";
+    };
+    const auto withoutWidth = [&] (int numItems) {
+        return stateDeclaration + "<PARAMS>" + childrenOfItems (numItems - 4) + heatChild20 + "</PARAMS>";
+    };
+
+    return {
+        { "characters JUCE escapes, in a text near the longest length", withCarets (caretsSavedAt + 1), withCarets (caretsSavedAt) },
+        { "no declaration, near the longest length", withoutDeclaration (undeclaredSavedAt + 1), withoutDeclaration (undeclaredSavedAt) },
+        { "no heat child, near the item bound", withoutHeatChild (items - 2), withoutHeatChild (items - 3) },
+        { "no window width, at the item bound", withoutWidth (items), withoutWidth (items - 1) },
     };
 }
 

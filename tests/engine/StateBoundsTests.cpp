@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <vector>
+
 namespace
 {
 juce::MemoryBlock saveState (KelvaneProcessor& processor)
@@ -121,6 +125,74 @@ TEST (StateLoadBounds, WhatIsSavedFromATextWithinTheBoundsLoadsAgain)
         EXPECT_TRUE (reloaded.parameters.state.isEquivalentTo (processor.parameters.state)) << c.name;
         EXPECT_EQ (saveState (reloaded), saved) << c.name;
     }
+}
+
+void setHeat (KelvaneProcessor& processor, float raw)
+{
+    auto* heat = processor.parameters.getParameter ("heat");
+    heat->setValueNotifyingHost (heat->convertTo0to1 (raw));
+}
+
+// The heat value JUCE writes, as the saved text holds it.
+std::string savedHeatValue (KelvaneProcessor& processor)
+{
+    const auto saved = saveState (processor);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), static_cast<int> (saved.getSize()));
+    return xml->getChildByAttribute ("id", "heat")->getStringAttribute ("value").toStdString();
+}
+
+// A text within every bound from which the plug-in would save a state past
+// one is ignored and the state kept: the project would otherwise come to hold
+// a state it cannot load again. Its neighbour a step back loads, and what it
+// saves, with the longest heat value JUCE writes and a window width, loads
+// again to the same tree and bytes.
+TEST (StateLoadBounds, TextsWhoseSavedStateWouldPassABoundAreIgnored)
+{
+    for (const auto& c : state_test::textsSavedAtTheBounds())
+    {
+        KelvaneProcessor processor;
+        loadText (processor, state_test::keptStateText);
+        const auto kept = saveState (processor);
+
+        loadText (processor, c.savedPast);
+        EXPECT_EQ (saveState (processor), kept) << c.name;
+
+        loadText (processor, c.savedAt);
+        ASSERT_NE (saveState (processor), kept) << c.name;
+        setHeat (processor, 1.2345678e-5f);
+        processor.parameters.state.setProperty ("uiSize", 640, nullptr);
+        ASSERT_EQ (savedHeatValue (processor).size(), 22u) << c.name;
+        const auto saved = saveState (processor);
+
+        KelvaneProcessor reloaded;
+        load (reloaded, saved);
+        EXPECT_TRUE (reloaded.parameters.state.isEquivalentTo (processor.parameters.state)) << c.name;
+        EXPECT_EQ (saveState (reloaded), saved) << c.name;
+    }
+}
+
+// The room kept for the heat value holds every value JUCE writes for it:
+// the whole range, the smallest steps above 0 and values whose decimals run
+// longest.
+TEST (StateLoadBounds, EveryHeatValueIsWrittenInTheRoomKeptForIt)
+{
+    KelvaneProcessor processor;
+    juce::Random random (16);
+    std::vector<float> normalised { std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::min(), 1.0e-7f,
+                                    1.2345678e-7f, 9.99e-7f, 0.012345678f, 0.33333334f, 0.99999994f, 1.0f };
+
+    for (int i = 0; i < 2000; ++i)
+        normalised.push_back (std::ldexp (random.nextFloat(), -random.nextInt (30)));
+
+    size_t longest = 0;
+
+    for (const auto n : normalised)
+    {
+        processor.parameters.getParameter ("heat")->setValueNotifyingHost (n);
+        longest = std::max (longest, savedHeatValue (processor).size());
+    }
+
+    EXPECT_LE (longest, 22u);
 }
 
 // The costliest texts within the bounds (timed by the state benchmark) load

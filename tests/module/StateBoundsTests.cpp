@@ -77,6 +77,30 @@ TEST_F (StateBounds, TextsAtTheBoundsLoadAndSaveAgain)
         expectLoadsAndSavesAgain (c.name, c.text);
 }
 
+// A text from which the plug-in would save a state past a bound is ignored,
+// so that the project never comes to hold a state it cannot load again; its
+// neighbour a step back loads, and what it saves loads into a new instance.
+TEST_F (StateBounds, TextsWhoseSavedStateWouldPassABoundLeaveTheStateAsItWas)
+{
+    for (const auto& c : state_test::textsSavedAtTheBounds())
+    {
+        PluginInstance plugin (sharedModule()), reloaded (sharedModule());
+        startFromKnownState (plugin);
+        const auto before = plugin.saveState();
+
+        plugin.loadState (streamOf (c.savedPast));
+        EXPECT_EQ (plugin.saveState(), before) << c.name;
+
+        plugin.loadState (streamOf (c.savedAt));
+        const auto saved = plugin.saveState();
+        EXPECT_NE (saved, before) << c.name;
+
+        startFromKnownState (reloaded);
+        reloaded.loadState (saved);
+        EXPECT_EQ (reloaded.saveState(), saved) << c.name;
+    }
+}
+
 // The costliest texts within the bounds, which the benchmarks time.
 TEST_F (StateBounds, CostliestTextsLoadAndSaveAgain)
 {
