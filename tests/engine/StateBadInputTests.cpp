@@ -1,5 +1,4 @@
-#include "engine/KelvaneProcessor.h"
-#include "StateBlob.h"
+#include "StateRoundTrip.h"
 #include "tests/HostileStateTexts.h"
 
 #include <gtest/gtest.h>
@@ -122,23 +121,9 @@ TEST (StateLoadBadValues, TextsTheXmlReaderMishandlesAreIgnored)
 
 namespace
 {
-juce::MemoryBlock saveState (KelvaneProcessor& processor)
-{
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
-    return block;
-}
-
-void loadText (KelvaneProcessor& processor, const std::string& text)
-{
-    const auto blob = state_test::makeStateBlob (text);
-    processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
-}
-
-float heatOf (KelvaneProcessor& processor)
-{
-    return processor.parameters.getRawParameterValue ("heat")->load();
-}
+using state_test::heatOf;
+using state_test::loadText;
+using state_test::saveState;
 
 // Texts that are no well-formed XML, or that declare entities or nest too
 // deep, are ignored whole: heat, window size and root stay, and the next save

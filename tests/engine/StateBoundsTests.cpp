@@ -1,5 +1,4 @@
-#include "engine/KelvaneProcessor.h"
-#include "StateBlob.h"
+#include "StateRoundTrip.h"
 #include "tests/HostileStateTexts.h"
 #include "tests/StateTextsAtTheBounds.h"
 
@@ -11,27 +10,10 @@
 
 namespace
 {
-juce::MemoryBlock saveState (KelvaneProcessor& processor)
-{
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
-    return block;
-}
-
-void load (KelvaneProcessor& processor, const juce::MemoryBlock& blob)
-{
-    processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
-}
-
-void loadText (KelvaneProcessor& processor, const std::string& text)
-{
-    load (processor, state_test::makeStateBlob (text));
-}
-
-float heatOf (KelvaneProcessor& processor)
-{
-    return processor.parameters.getRawParameterValue ("heat")->load();
-}
+using state_test::heatOf;
+using state_test::load;
+using state_test::loadText;
+using state_test::saveState;
 
 std::string rootProperty (KelvaneProcessor& processor, const std::string& name)
 {
