@@ -1,7 +1,8 @@
 // The built module timed through its VST3 interfaces, as a host calls it: one
 // IAudioProcessor::process of a stereo block at the announced size (JUCE's
 // client maps the host's buffers, applies the automation and runs the chain),
-// and one state restore (IComponent::setState then
+// one setupProcessing alone and one with the activation that follows (at 8x,
+// 4x and 2x oversampling), and one state restore (IComponent::setState then
 // IEditController::setComponentState) of a saved state with its trailer. Then
 // a project opened and saved again (the same restore, then IComponent::getState)
 // with the texts that froze hosts and with the costliest texts within the bounds
@@ -51,6 +52,33 @@ void processThroughModule (benchmark::State& state)
     }
 
     state.SetItemsProcessed (state.iterations() * blockSize);
+}
+
+// One setupProcessing at the given rate, as a host sets up the plug-in before
+// activating it (the module works out the latency of that rate here).
+void setUpThroughModule (benchmark::State& state)
+{
+    const auto rate = static_cast<double> (state.range (0));
+    PluginInstance plugin (brasko::factorytest::sharedModule());
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (plugin.setupProcessing (rate, 512));
+}
+
+// A host activating the plug-in at a rate: setupProcessing, the latency read,
+// setActive (true), then setActive (false) to start again.
+void setUpAndActivateThroughModule (benchmark::State& state)
+{
+    const auto rate = static_cast<double> (state.range (0));
+    PluginInstance plugin (brasko::factorytest::sharedModule());
+
+    for (auto _ : state)
+    {
+        plugin.setupProcessing (rate, 512);
+        benchmark::DoNotOptimize (plugin.getProcessor()->getLatencySamples());
+        plugin.getComponent()->setActive (true);
+        plugin.getComponent()->setActive (false);
+    }
 }
 
 void restoreStateThroughModule (benchmark::State& state)
@@ -105,6 +133,8 @@ std::string nameFor (const std::string& description)
 } // namespace
 
 BENCHMARK (processThroughModule)->Arg (64)->Arg (512);
+BENCHMARK (setUpThroughModule)->Arg (48000)->Arg (96000)->Arg (192000)->Unit (benchmark::kMicrosecond);
+BENCHMARK (setUpAndActivateThroughModule)->Arg (48000)->Arg (96000)->Arg (192000)->Unit (benchmark::kMicrosecond);
 BENCHMARK (restoreStateThroughModule);
 
 int main (int argc, char** argv)

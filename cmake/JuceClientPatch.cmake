@@ -1,7 +1,7 @@
 # The plug-in module compiles JUCE's VST3 client from a mended copy: bounds
-# checks and limits on what a host hands over (state streams, block sizes) and
-# no allocation per block. patches/juce-vst3-client.patch says what each change
-# guards. At configure time:
+# checks and limits on what a host hands over (state streams, block sizes), no
+# allocation per block, and the latency reported from setupProcessing on.
+# patches/juce-vst3-client.patch says what each change guards. At configure time:
 #   1. the two files the patch touches are copied from JUCE's modules into
 #      <build>/juce-patched/stage with their line endings made LF, and patched;
 #   2. the juce_audio_plugin_client module is mirrored into

@@ -52,3 +52,8 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     return new KelvaneProcessor();
 }
+
+int JUCE_CALLTYPE getPluginLatencyForSampleRate (double sampleRate)
+{
+    return latencyForHostRate (sampleRate);
+}

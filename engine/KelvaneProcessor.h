@@ -61,3 +61,8 @@ private:
 // Value text of "heat": the raw value rounded to a whole number, halves to the
 // even neighbour. The maximum length is ignored so the text is never cut.
 juce::String heatValueToText (float value, int maximumStringLength);
+
+// Called by the module's VST3 client when a host sets up processing: the
+// latency, in host samples, that the processor will report once activated at
+// this rate. The client answers a host that asks before activating with it.
+int JUCE_CALLTYPE getPluginLatencyForSampleRate (double sampleRate);

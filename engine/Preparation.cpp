@@ -191,6 +191,23 @@ LatencyPlan planLatency (double sampleRate, int oversamplingOrder, float oversam
     return plan;
 }
 
+std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler (int oversamplingOrder)
+{
+    using Oversampler = juce::dsp::Oversampling<float>;
+    return std::make_unique<Oversampler> (2,
+                                          static_cast<size_t> (oversamplingOrder),
+                                          Oversampler::filterHalfBandFIREquiripple,
+                                          true,
+                                          false);
+}
+
+int latencyForHostRate (double hostSampleRate)
+{
+    const double sampleRate = supportedSampleRate (hostSampleRate);
+    const int order = chooseOversamplingOrder (sampleRate);
+    return planLatency (sampleRate, order, makeOversampler (order)->getLatencyInSamples()).latencySamples;
+}
+
 void clearChainState (DspState& dsp) noexcept
 {
     clearLimiter (dsp.limiter);
@@ -224,12 +241,8 @@ void KelvaneProcessor::prepareToPlay (double hostSampleRate, int samplesPerBlock
     // block size of 0 still needs room for the one-sample chunks used then.
     dsp.preparedBlockSize = std::max (1, samplesPerBlock);
 
-    using Oversampler = juce::dsp::Oversampling<float>;
-    auto newOversampler = std::make_unique<Oversampler> (2,
-                                                         static_cast<size_t> (dsp.oversamplingOrder),
-                                                         Oversampler::filterHalfBandFIREquiripple,
-                                                         true,
-                                                         false);
+    // The previous oversampler goes only once the new one exists.
+    auto newOversampler = makeOversampler (dsp.oversamplingOrder);
     dsp.oversampler = std::move (newOversampler);
     dsp.oversampler->initProcessing (static_cast<size_t> (dsp.preparedBlockSize));
 

@@ -5,6 +5,10 @@
 // chain's running state is shared with block processing, which restarts a
 // chain that has failed.
 
+#include <juce_dsp/juce_dsp.h>
+
+#include <memory>
+
 // The host rates the chain is planned for. A rate outside them (negative, 0,
 // infinite, absurdly high) is planned as the nearest of the two bounds, and a
 // rate that is not a number as 48 kHz, so every value a host can pass prepares
@@ -37,6 +41,19 @@ struct LatencyPlan
 // rounded up to whole host samples, capped so that its oversampled window fits
 // the limiter's rings.
 LatencyPlan planLatency (double sampleRate, int oversamplingOrder, float oversamplerLatency) noexcept;
+
+// The chain's oversampler for two channels and 2^oversamplingOrder times the
+// host rate: half-band equiripple FIR stages at their best quality, with the
+// fractional latency left to the alignment ring. Not yet sized for processing.
+std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler (int oversamplingOrder);
+
+// The latency prepareToPlay reports for a host rate, worked out without
+// preparing anything: the rate is planned as prepareToPlay plans it, and the
+// oversampler's latency is read from one made with the same settings. A host
+// that asks for the latency after setting up a rate, before activating the
+// plug-in, is given this. Allocates (the oversampler's filter designs); not for
+// the audio thread.
+int latencyForHostRate (double sampleRate);
 
 // Largest delay the bypass path can apply, in host samples: above the largest
 // latency the chain reports (560 samples, from 511 kHz up).

@@ -153,6 +153,24 @@ TEST (Preparation, NonsenseRatesArePlannedAsSupportedOnes)
         EXPECT_EQ (supportedSampleRate (rate), rate);
 }
 
+// What a host is told between setting up a rate and activating: the latency
+// that preparing at that rate then reports, at the order thresholds, where the
+// look-ahead is capped, and for rates planned as others.
+TEST (Preparation, TheLatencyForARateIsWhatPreparingAtItReports)
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const double rates[] { 8000.0, 44100.0, 48000.0, 59999.0, 60000.0, 96000.0, 119999.0, 120000.0, 192000.0,
+                           352800.0, 511000.0, 512000.0, 768000.0, -48000.0, 0.0, inf, 1.0e12,
+                           std::numeric_limits<double>::quiet_NaN() };
+
+    for (const double rate : rates)
+    {
+        KelvaneProcessor processor;
+        prepare (processor, rate, 512);
+        EXPECT_EQ (latencyForHostRate (rate), processor.getLatencySamples()) << rate;
+    }
+}
+
 TEST (Preparation, WindowFitsTheRingsAtEveryRate)
 {
     for (double rate = 8000.0; rate <= 768000.0; rate += 1000.0)

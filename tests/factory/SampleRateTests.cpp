@@ -1,6 +1,7 @@
 // Whatever sample rate a host sets up, the component activates and processes
 // well-defined audio: a rate it cannot work at is planned as the nearest one
-// it supports (not a number as 48 kHz). In the sanitizer build this runs with
+// it supports (not a number as 48 kHz), and the latency of that plan is
+// reported from setupProcessing on. In the sanitizer build this runs with
 // UndefinedBehaviorSanitizer watching every conversion and shift on the way.
 
 #include "ExpectedIdentity.h"
@@ -52,7 +53,12 @@ public:
         Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, blockSize, rate };
         ready = component->activateBus (Vst::kAudio, Vst::kInput, 0, true) == kResultOk
              && component->activateBus (Vst::kAudio, Vst::kOutput, 0, true) == kResultOk
-             && processor->setupProcessing (setup) == kResultOk
+             && processor->setupProcessing (setup) == kResultOk;
+
+        // What a host that asks before activating is told.
+        latencyAfterSetup = processor->getLatencySamples();
+
+        ready = ready
              && component->setActive (true) == kResultOk
              && processor->setProcessing (true) == kResultOk;
     }
@@ -92,6 +98,7 @@ public:
     }
 
     bool ready = false;
+    uint32 latencyAfterSetup = 0;
     Vst::IComponent* component = nullptr;
     Vst::IAudioProcessor* processor = nullptr;
 };
@@ -119,6 +126,7 @@ TEST (HostSampleRates, EveryRateAHostCanSetUpProcessesWellDefinedAudio)
         {
             ActiveComponent active (*factory, c.rate);
             ASSERT_TRUE (active.ready);
+            EXPECT_EQ (active.latencyAfterSetup, c.latency);
             EXPECT_EQ (active.processor->getLatencySamples(), c.latency);
 
             std::vector<float> in[2], out[2];

@@ -82,7 +82,7 @@ int runInfo (const Arguments& args)
     for (int i = 0; i < parameters.size(); ++i)
         std::cout << describeParameter (i, *parameters[i]) << "\n";
 
-    const auto latency = prepareAndSettle (plugin, rate, static_cast<int> (block));
+    const auto latency = prepareForPlayback (plugin, rate, static_cast<int> (block));
     plugin.releaseResources();
 
     std::cout << "Latency:    " << latency << " samples (" << juce::String (1000.0 * latency / rate, 3) << " ms) at "

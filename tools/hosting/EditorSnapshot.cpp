@@ -14,7 +14,7 @@ SnapshotResult snapshotEditor (juce::AudioPluginInstance& plugin, const Snapshot
         setParameterFromText (*heat, juce::String (settings.heat));
 
     applyLayout (plugin, juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo());
-    prepareAndSettle (plugin, settings.sampleRate, settings.blockSize);
+    prepareForPlayback (plugin, settings.sampleRate, settings.blockSize);
 
     AudioFeeder feeder (plugin, settings.sampleRate, settings.blockSize);
     feeder.startThread();

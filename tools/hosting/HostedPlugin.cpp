@@ -1,8 +1,5 @@
 #include "tools/hosting/HostedPlugin.h"
 
-#include "pluginterfaces/vst/ivstaudioprocessor.h"
-#include "pluginterfaces/vst/ivstcomponent.h"
-
 namespace brasko::host
 {
 juce::Result describeBundle (const juce::File& bundle, juce::OwnedArray<juce::PluginDescription>& results)
@@ -107,65 +104,11 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin,
     return nullptr;
 }
 
-namespace
-{
-// The latency the module's IAudioProcessor reports now, as a DAW asks for it
-// after activating a plug-in; -1 if the instance has no VST3 processor.
-int latencyTheModuleReports (juce::AudioPluginInstance& plugin)
-{
-    struct Visitor final : juce::ExtensionsVisitor
-    {
-        void visitVST3Client (const VST3Client& client) override
-        {
-            auto* component = client.getIComponentPtr();
-            void* object = nullptr;
-
-            if (component == nullptr
-                || component->queryInterface (Steinberg::Vst::IAudioProcessor_iid, &object) != Steinberg::kResultOk
-                || object == nullptr)
-                return;
-
-            auto* processor = static_cast<Steinberg::Vst::IAudioProcessor*> (object);
-            latency = juce::jmax (0, static_cast<int> (processor->getLatencySamples()));
-            processor->release();
-        }
-
-        int latency = -1;
-    };
-
-    Visitor visitor;
-    plugin.getExtensions (visitor);
-    return visitor.latency;
-}
-} // namespace
-
-int prepareAndSettle (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize)
+int prepareForPlayback (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize)
 {
     plugin.setRateAndBufferSizeDetails (sampleRate, blockSize);
     plugin.prepareToPlay (sampleRate, blockSize);
-
-    // JUCE's host reads the latency before it activates the module, and only
-    // learns the new value when the module's restartComponent call arrives.
-    // Until an editor attaches the host's run loop, a JUCE module on Linux
-    // sends that call from its own message thread, so how soon it arrives
-    // depends on the machine's load. The module itself knows the value as soon
-    // as it is active: ask it, then let the host's copy catch up.
-    const auto reported = latencyTheModuleReports (plugin);
-
-    if (reported < 0)
-    {
-        pumpMessages (50);
-        return juce::jmax (0, plugin.getLatencySamples());
-    }
-
-    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
-
-    do
-        pumpMessages (10);
-    while (plugin.getLatencySamples() != reported && juce::Time::getMillisecondCounter() < deadline);
-
-    pumpMessages (40);
-    return reported;
+    return juce::jmax (0, plugin.getLatencySamples());
 }
 
 void pumpMessages (int milliseconds)

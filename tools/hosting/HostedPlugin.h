@@ -48,11 +48,11 @@ void setParameterFromText (juce::AudioProcessorParameter& parameter, const juce:
 // Finds a hosted parameter by its displayed name.
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name);
 
-// Prepares the plug-in as a DAW activates it and returns the latency the
-// active module reports. The message loop then runs until the instance's own
-// copy of the latency agrees (the module announces a change through the
-// host's restartComponent, which may arrive a little later) or 5 s pass.
-int prepareAndSettle (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize);
+// Prepares the plug-in as a DAW activates it and returns the latency JUCE's
+// host read from the module on the way (it asks after setting up the rate,
+// before activating), with no message loop run in between: what a JUCE-based
+// host compensates by.
+int prepareForPlayback (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize);
 
 // Runs the message loop for a while so queued parameter changes and UI work happen.
 void pumpMessages (int milliseconds);

@@ -10,7 +10,7 @@ RenderResult renderOffline (juce::AudioPluginInstance& plugin, const juce::Audio
     const auto inputSet = input.getNumChannels() == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
     result.layoutAccepted = applyLayout (plugin, inputSet, juce::AudioChannelSet::stereo());
 
-    result.latencySamples = prepareAndSettle (plugin, sampleRate, blockSize);
+    result.latencySamples = prepareForPlayback (plugin, sampleRate, blockSize);
 
     const auto numIn = plugin.getTotalNumInputChannels();
     const auto numOut = plugin.getTotalNumOutputChannels();
