@@ -36,7 +36,7 @@ void KelvaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 
         // A NaN or infinity from the host would poison every recursion it
         // reaches, the oversampler's included; the chain takes it as silence.
-        // A finite sample beyond any real signal is held at +60 dBFS, where
+        // A finite sample beyond any real signal is held at +24 dBFS, where
         // the chain lives through it as a loud transient.
         for (auto* channel : channels)
             boundInputSamples (channel, n);

@@ -4,7 +4,8 @@
 // tests through the built module: one huge sample, and an upstream plug-in
 // that blows up (a feedback that grows for a few milliseconds, then reaches
 // infinity). Each is played on the left channel of a -12 dBFS 997 Hz sine and
-// judged against a clean twin render of the sine at the same heat.
+// judged against a clean twin render of the sine at the same heat: the
+// waveform, any DC, and after one sample the level.
 
 #include "tests/SignalComparison.h"
 
@@ -26,10 +27,10 @@ struct HugeSample
     float value;
 };
 
-// From where a real signal ends (about +200 dBFS) to float's largest.
+// From +24 dBFS, beyond any real signal, to float's largest.
 const HugeSample hugeSamples[] {
-    { "1e15", 1.0e15f }, { "1e20", 1.0e20f }, { "1e30", 1.0e30f },
-    { "1e37", 1.0e37f }, { "-1e37", -1.0e37f }, { "3.4e38", 3.4e38f },
+    { "16", 16.0f }, { "50", 50.0f }, { "1000", 1000.0f }, { "1e15", 1.0e15f }, { "1e20", 1.0e20f },
+    { "1e30", 1.0e30f }, { "-1e30", -1.0e30f }, { "1e37", 1.0e37f }, { "-1e37", -1.0e37f }, { "3.4e38", 3.4e38f },
 };
 
 constexpr float sineLevel = 0.25f;
@@ -41,16 +42,20 @@ constexpr double eventAtSeconds = 0.25;
 constexpr int blowUpGrowthSamples = 200;
 constexpr double blowUpInfinitySeconds = 0.1;
 
-// After one huge sample the output must track the twin 1.5 to 2 s later;
-// after the blow-up, hold no DC from 0.5 s after the clean input returns and
-// track the twin from 1 s on, up to 2 s.
+// After one huge sample the output must track the twin 1.5 to 2 s later, and
+// its level must follow the twin's from 1.5 s on: the loudness match holds a
+// sample's energy for seconds, long after the waveform is back. After the
+// blow-up, hold no DC from 0.5 s after the clean input returns and track the
+// twin from 1 s on, up to 2 s.
 constexpr double sampleJudgedFromSeconds = 1.5;
 constexpr double blowUpMeansFromSeconds = 0.5;
 constexpr double blowUpTrackedFromSeconds = 1.0;
 constexpr double judgedUntilSeconds = 2.0;
+constexpr double levelJudgedUntilSeconds = 3.0;
 
 constexpr double largestMean = 0.01;
 constexpr double smallestCorrelation = 0.99;
+constexpr double largestLevelDifferenceDb = 0.5;
 constexpr float ceiling = 0.96605086f;
 
 inline size_t samplesIn (double seconds, double rate) { return (size_t) std::lround (seconds * rate); }
@@ -62,12 +67,14 @@ inline size_t cleanReturnsAt (double rate)
     return eventAt (rate) + (size_t) blowUpGrowthSamples + samplesIn (blowUpInfinitySeconds, rate);
 }
 
-// One length for every render: the blow-up's judged stretch and a tenth of a
+// One length for every render: the longest judged stretch and a tenth of a
 // second more, so that nothing judged feels the programme's end through the
 // look-ahead and the linear-phase resampling filters.
 inline size_t programmeLength (double rate)
 {
-    return cleanReturnsAt (rate) + samplesIn (judgedUntilSeconds + 0.1, rate);
+    return std::max (cleanReturnsAt (rate) + samplesIn (judgedUntilSeconds, rate),
+                     eventAt (rate) + samplesIn (levelJudgedUntilSeconds, rate))
+         + samplesIn (0.1, rate);
 }
 
 inline float sineAt (size_t i, double rate)
@@ -88,13 +95,42 @@ inline void addBlowUp (float* channel, double rate, float sign)
 }
 
 // How one channel of a render compares with the twin's: the largest mean of
-// any 50 ms piece (a DC held), and the smallest correlation of any piece of
-// the given length (the waveform tracked).
+// any 50 ms piece (a DC held), the smallest correlation of any piece of the
+// given length (the waveform tracked), and, after one sample, the largest
+// difference in dB between the RMS levels of the two in any 50 ms piece.
 struct Judgement
 {
     double largestMean = 0.0;
     double smallestCorrelation = 1.0;
+    double largestLevelDifferenceDb = 0.0;
+    bool levelJudged = false;
 };
+
+// RMS level of a stretch in dB; -infinity for silence.
+inline double levelDb (const float* x, size_t length)
+{
+    double energy = 0.0;
+
+    for (size_t i = 0; i < length; ++i)
+        energy += (double) x[i] * (double) x[i];
+
+    return 10.0 * std::log10 (energy / (double) length);
+}
+
+// The largest level difference of any 50 ms piece between from and to.
+inline double largestLevelDifferenceDbBetween (const float* output, const float* twin, double rate, size_t from, size_t to)
+{
+    const auto piece = samplesIn (0.05, rate);
+    double largest = 0.0;
+
+    for (size_t start = from; start + piece <= to; start += piece)
+    {
+        const auto difference = std::abs (levelDb (output + start, piece) - levelDb (twin + start, piece));
+        largest = std::isnan (difference) ? std::numeric_limits<double>::infinity() : std::max (largest, difference);
+    }
+
+    return largest;
+}
 
 inline Judgement judge (const float* output, const float* twin, double rate,
                         size_t meansFrom, size_t correlationFrom, size_t to, double pieceSeconds)
@@ -113,12 +149,17 @@ inline Judgement judge (const float* output, const float* twin, double rate,
     return j;
 }
 
-// After one huge sample: 1.5 to 2 s after it, the correlation as one piece.
+// After one huge sample: 1.5 to 2 s after it, the means and the correlation as
+// one piece; 1.5 to 3 s after it, the level.
 inline Judgement judgeAfterSample (const float* output, const float* twin, double rate)
 {
     const auto from = eventAt (rate) + samplesIn (sampleJudgedFromSeconds, rate);
     const auto to = eventAt (rate) + samplesIn (judgedUntilSeconds, rate);
-    return judge (output, twin, rate, from, from, to, judgedUntilSeconds - sampleJudgedFromSeconds);
+    auto j = judge (output, twin, rate, from, from, to, judgedUntilSeconds - sampleJudgedFromSeconds);
+    j.largestLevelDifferenceDb = largestLevelDifferenceDbBetween (output, twin, rate, from,
+                                                                 eventAt (rate) + samplesIn (levelJudgedUntilSeconds, rate));
+    j.levelJudged = true;
+    return j;
 }
 
 // After the blow-up: the means from 0.5 s after the clean input returns, the

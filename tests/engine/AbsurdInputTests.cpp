@@ -42,6 +42,7 @@ void expectNoLastingDamage (const Stereo& output, const ai::Judgement& left, con
     {
         EXPECT_LE (j.largestMean, ai::largestMean) << "no DC is held";
         EXPECT_GE (j.smallestCorrelation, ai::smallestCorrelation) << "the waveform is tracked";
+        EXPECT_LE (j.largestLevelDifferenceDb, ai::largestLevelDifferenceDb) << "the level is back";
     }
 }
 
@@ -49,9 +50,9 @@ class AbsurdInput : public testing::TestWithParam<double>
 {
 };
 
-// A sample of 1e15 up to float's largest is held at the input bound, a loud
-// transient the chain lives through: 1.5 s later the output tracks the twin.
-// A blow-up that grows to 1.6e35 and then sends infinity for 100 ms leaves no
+// A sample of +24 dBFS up to float's largest, a loud transient the chain lives
+// through: 1.5 s later the output tracks the twin, and from then on every
+// 50 ms of it is within 0.5 dB of the twin's level. A blow-up that grows to 1.6e35 and then sends infinity for 100 ms leaves no
 // DC 0.5 s after the clean input returns, and tracks the twin from 1 s on.
 TEST_P (AbsurdInput, HugeSamplesAndBlowUpsLeaveNoLastingDamage)
 {

@@ -41,21 +41,23 @@ TEST (SampleGuards, NonFiniteInputBecomesSilence)
 }
 
 // The chain's input: NaN and the infinities become 0 as above; a finite
-// sample beyond +-1000 (+60 dBFS) is held there with its sign; everything up
+// sample beyond +-16 (+24 dBFS) is held there with its sign; everything up
 // to the bound keeps its exact bits.
 TEST (SampleGuards, InputIsHeldWithinTheBound)
 {
-    const float bound = largestInputSample;
+    // Written out: every input within +24 dBFS must reach the chain exactly.
+    const float bound = 16.0f;
     const float largest = std::numeric_limits<float>::max();
 
     struct Case { float in; float out; };
     const Case cases[] {
         { nan, 0.0f }, { -nan, 0.0f }, { std::numeric_limits<float>::signaling_NaN(), 0.0f }, { inf, 0.0f }, { -inf, 0.0f },
         { 0.25f, 0.25f }, { -0.0f, -0.0f }, { std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::denorm_min() },
-        { 15.85f, 15.85f }, { -100.0f, -100.0f }, { std::nextafter (bound, 0.0f), std::nextafter (bound, 0.0f) },
+        { 15.85f, 15.85f }, { -12.5f, -12.5f }, { std::nextafter (bound, 0.0f), std::nextafter (bound, 0.0f) },
         { bound, bound }, { -bound, -bound },
         { std::nextafter (bound, 2000.0f), bound }, { -std::nextafter (bound, 2000.0f), -bound },
-        { 1.0e15f, bound }, { 1.0e30f, bound }, { -1.0e37f, -bound }, { largest, bound }, { -largest, -bound },
+        { 50.0f, bound }, { -1000.0f, -bound }, { 1.0e15f, bound }, { 1.0e30f, bound }, { -1.0e37f, -bound },
+        { largest, bound }, { -largest, -bound },
     };
 
     // Several of each so that the vector loop and its scalar tail both see every case.

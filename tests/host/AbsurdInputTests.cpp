@@ -30,11 +30,18 @@ void expectNoLastingDamage (const juce::AudioBuffer<float>& output, const Channe
     {
         EXPECT_LE (c.largestMean, ai::largestMean) << "no DC is held";
         EXPECT_GE (c.smallestCorrelation, ai::smallestCorrelation) << "the waveform is tracked";
+        EXPECT_LE (c.largestLevelDifferenceDb, ai::largestLevelDifferenceDb) << "the level is back";
     }
 
-    std::printf ("  %-12s correlation %.6f / %.6f, largest 50 ms mean %.4f / %.4f, peak %.6f\n", what,
+    std::printf ("  %-12s correlation %.6f / %.6f, largest 50 ms mean %.4f / %.4f, peak %.6f", what,
                  j.left.smallestCorrelation, j.right.smallestCorrelation, j.left.largestMean, j.right.largestMean,
                  (double) peak);
+
+    if (j.left.levelJudged)
+        std::printf (", largest level difference %.3f / %.3f dB", j.left.largestLevelDifferenceDb,
+                     j.right.largestLevelDifferenceDb);
+
+    std::printf ("\n");
 }
 
 class HostedAbsurdInput : public testing::TestWithParam<double>
@@ -42,8 +49,9 @@ class HostedAbsurdInput : public testing::TestWithParam<double>
 };
 } // namespace
 
-// A sample of 1e15 up to float's largest: 1.5 to 2 s later the output tracks
-// the twin. A blow-up to 1.6e35 followed by 100 ms of infinity: no DC from
+// A sample of +24 dBFS up to float's largest: 1.5 to 2 s later the output
+// tracks the twin, and from 1.5 s to 3 s every 50 ms of it is within 0.5 dB
+// of the twin's level. A blow-up to 1.6e35 followed by 100 ms of infinity: no DC from
 // 0.5 s after the clean input returns, the twin tracked from 1 s on.
 TEST_P (HostedAbsurdInput, HugeSamplesAndBlowUpsLeaveNoLastingDamage)
 {
