@@ -52,8 +52,9 @@ class AbsurdInput : public testing::TestWithParam<double>
 
 // A sample of +24 dBFS up to float's largest, a loud transient the chain lives
 // through: 1.5 s later the output tracks the twin, and from then on every
-// 50 ms of it is within 0.5 dB of the twin's level. A blow-up that grows to 1.6e35 and then sends infinity for 100 ms leaves no
-// DC 0.5 s after the clean input returns, and tracks the twin from 1 s on.
+// 50 ms of it is within 0.5 dB of the twin's level. A blow-up that grows to
+// 1.6e35 and then sends infinity for 100 ms leaves no DC 0.5 s after the clean
+// input returns, and tracks the twin from 1 s on.
 TEST_P (AbsurdInput, HugeSamplesAndBlowUpsLeaveNoLastingDamage)
 {
     const double rate = GetParam();

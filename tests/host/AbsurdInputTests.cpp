@@ -51,8 +51,8 @@ class HostedAbsurdInput : public testing::TestWithParam<double>
 
 // A sample of +24 dBFS up to float's largest: 1.5 to 2 s later the output
 // tracks the twin, and from 1.5 s to 3 s every 50 ms of it is within 0.5 dB
-// of the twin's level. A blow-up to 1.6e35 followed by 100 ms of infinity: no DC from
-// 0.5 s after the clean input returns, the twin tracked from 1 s on.
+// of the twin's level. A blow-up to 1.6e35 followed by 100 ms of infinity: no
+// DC from 0.5 s after the clean input returns, the twin tracked from 1 s on.
 TEST_P (HostedAbsurdInput, HugeSamplesAndBlowUpsLeaveNoLastingDamage)
 {
     const double rate = GetParam();

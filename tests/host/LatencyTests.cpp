@@ -7,6 +7,9 @@
 #include "HostTestSupport.h"
 #include "tools/hosting/OfflineRender.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace brasko::host::test
 {
 namespace
